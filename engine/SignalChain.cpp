@@ -910,9 +910,9 @@ void QuorlinAudioProcessor::runCompressor (juce::AudioBuffer<float>& wet, juce::
         }
     };
 
-    // With the compressor off its reduction stands still, so the needle's target does too. With it
+    // With the compressor off nothing is reduced, so the needle goes back to its rest. With it
     // on, the needle's arithmetic is worked out again only when the reduction has moved.
-    const auto fixedReductionGain = needleGain (fet.getGainReductionDb());
+    const auto fixedReductionGain = needleGain (0.0f);
     const auto fixedNeedleTarget = needlePosition (fixedReductionGain);
 
     if (oversamplingIndex == 0)

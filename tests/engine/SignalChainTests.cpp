@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
     using TestSupport::setParameter;
@@ -283,6 +285,57 @@ TEST_F (SignalChain, NeedleFallsWithGainReduction)
     EXPECT_LT (compressorState().gainReductionDb, -6.0f);
     EXPECT_LT (processor.gainReductionNeedle.load(), 0.5f);
     EXPECT_GE (processor.gainReductionNeedle.load(), 0.0f);
+}
+
+// Switched off, the compressor reduces nothing: the needle goes back to rest at its own pace, by
+// 0.01 % of the way per sample at the host rate and by 2 % per block oversampled. With the power
+// off as well the meters stand still.
+TEST_F (SignalChain, NeedleGoesBackToRestWhileTheCompressorIsOff)
+{
+    struct Case { const char* what; float oversampling; bool powerOn; float stepPerBlock; };
+
+    for (const auto& c : { Case { "at the host rate", 0.0f, true, std::pow (0.9999f, (float) blockSize) },
+                           Case { "oversampled 2x", 1.0f, true, 0.98f },
+                           Case { "power off", 0.0f, false, 1.0f } })
+    {
+        SCOPED_TRACE (c.what);
+        QuorlinAudioProcessor strip;
+        ASSERT_TRUE (TestSupport::prepareLoaded (strip, hostRate, blockSize));
+        setParameter (strip, ParameterIds::oversampling, c.oversampling);
+        setParameter (strip, ParameterIds::threshold, 20.0f);
+
+        auto play = [&strip, position = 0] (int numBlocks) mutable
+        {
+            for (int b = 0; b < numBlocks; ++b, position += blockSize)
+            {
+                auto buffer = TestSupport::makeSine (2, blockSize, hostRate, 440.0, 0.5f, position);
+                TestSupport::processBlock (strip, buffer);
+            }
+        };
+
+        play (400);
+        ASSERT_LT (strip.gainReductionNeedle.load(), 0.6f);
+
+        setParameter (strip, ParameterIds::compressor, 0.0f);
+
+        if (! c.powerOn)
+            setParameter (strip, ParameterIds::power, 0.0f);
+
+        // The switch crossfades for 20 ms (960 samples); from then on the compressor stands still.
+        play (2);
+        const auto distance = restingNeedle - strip.gainReductionNeedle.load();
+        ASSERT_GT (distance, 0.3f);
+
+        play (20);
+        EXPECT_NEAR (restingNeedle - strip.gainReductionNeedle.load(), distance * std::pow (c.stepPerBlock, 20.0f), 1.0e-3f * distance);
+
+        // Steps in single precision stop a few ten-thousandths short of rest.
+        if (c.powerOn)
+        {
+            play (500);
+            EXPECT_NEAR (strip.gainReductionNeedle.load(), restingNeedle, 1.0e-3f);
+        }
+    }
 }
 
 TEST_F (SignalChain, OversamplingChangeReportsLatencyInThatBlock)
