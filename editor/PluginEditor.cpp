@@ -742,17 +742,24 @@ void QuorlinAudioProcessorEditor::mouseDown (const juce::MouseEvent&)
     // The click is an action of its own, to be undone alone.
     finishUndoStep();
     beginUndoStep();
-
-    if (auto* power = audioProcessor.apvts->getParameter (ParameterIds::power))
-        power->setValueNotifyingHost (1.0f);
+    setPower (true);
 }
 
 void QuorlinAudioProcessorEditor::toggleBypass()
 {
     beginActionOfItsOwn();
+    setPower (isPowerOff());
+}
 
+// As the power switch does, inside a gesture: hosts that record automation by touch take it.
+void QuorlinAudioProcessorEditor::setPower (bool on)
+{
     if (auto* power = audioProcessor.apvts->getParameter (ParameterIds::power))
-        power->setValueNotifyingHost (power->getValue() >= 0.5f ? 0.0f : 1.0f);
+    {
+        power->beginChangeGesture();
+        power->setValueNotifyingHost (on ? 1.0f : 0.0f);
+        power->endChangeGesture();
+    }
 }
 
 //==============================================================================

@@ -235,6 +235,9 @@ private:
     void showAboutBox();
     void placeAboutBox();
     void toggleBypass();
+
+    /** Sets the power parameter as one gesture. */
+    void setPower (bool on);
     void tooltipSwitchClicked();
     juce::String idleInfoText() const;
 

@@ -3,6 +3,9 @@
 
 #include "support/EditorWindowSupport.h"
 
+#include <string>
+#include <vector>
+
 using namespace EditorWindowSupport;
 
 namespace
@@ -28,6 +31,22 @@ namespace
         }
 
         float unveiledBrightness = 0.0f;
+    };
+
+    /** What a host hears of one parameter, in order: touches, values and releases. */
+    class HostEar final : private juce::AudioProcessorParameter::Listener
+    {
+    public:
+        explicit HostEar (juce::AudioProcessorParameter& p) : parameter (p)  { parameter.addListener (this); }
+        ~HostEar() override                                                  { parameter.removeListener (this); }
+
+        std::vector<std::string> heard;
+
+    private:
+        void parameterValueChanged (int, float value) override          { heard.push_back (value >= 0.5f ? "on" : "off"); }
+        void parameterGestureChanged (int, bool starting) override      { heard.push_back (starting ? "touch" : "release"); }
+
+        juce::AudioProcessorParameter& parameter;
     };
 }
 
@@ -116,6 +135,32 @@ TEST_F (EditorPower, BypassTogglesPowerAsOneStep)
     click (editor->bypassButton);
     EXPECT_EQ (value ("poweR power"), 1.0f);
     EXPECT_EQ (editor->undoStack.size(), 2u);
+}
+
+// Hosts that record automation by touch take a change only inside a gesture.
+TEST_F (EditorPower, BypassButtonAndVeilSetThePowerInsideAGestureAsTheSwitchDoes)
+{
+    EditorTestSupport::DesktopMouse mouse (*editor);
+    const auto centreOf = [this] (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()).toFloat().getCentre(); };
+
+    struct Press { const char* what; juce::Point<float> point; bool poweredBefore; const char* powerAfter; };
+
+    for (const auto& press : { Press { "BYPASS while on", centreOf (editor->bypassButton), true, "off" },
+                               Press { "BYPASS while off", centreOf (editor->bypassButton), false, "on" },
+                               Press { "the veil", { 400.0f, 100.0f }, false, "on" },
+                               Press { "the power switch", centreOf (editor->powerButton), true, "off" } })
+    {
+        SCOPED_TRACE (press.what);
+        automate ("poweR power", press.poweredBefore ? 1.0f : 0.0f);
+        editor->timerCallback();
+        EXPECT_TRUE (runPendingMessages());
+
+        HostEar ear (parameter ("poweR power"));
+        mouse.click (press.point);
+        EXPECT_TRUE (runPendingMessages());
+
+        EXPECT_EQ (ear.heard, (std::vector<std::string> { "touch", press.powerAfter, "release" }));
+    }
 }
 
 TEST_F (EditorPower, IdleLineNamesTheRateAndTheOversampling)
