@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -101,6 +102,10 @@ bool XmlPreParseCheck::hasSafeMarkup() noexcept
 
         if (! readMarkup())
             return false;
+
+        // Out of text, the parser reads nothing past the tag it was in.
+        if (outOfText)
+            return true;
     }
 }
 
@@ -196,6 +201,15 @@ bool XmlPreParseCheck::readValue() noexcept
         return false;
 
     skipParserSpace();
+
+    // Out of text, the parser takes the quote and nothing of the value: what follows is read as
+    // more of the tag.
+    if (outOfText && (isAt ('"') || isAt ('\'')))
+    {
+        ++position;
+        return true;
+    }
+
     return passOver ("\"", "\"") || passOver ("'", "'");
 }
 
@@ -236,15 +250,34 @@ bool XmlPreParseCheck::passOver (const char* opening, const char* closing) noexc
     return true;
 }
 
-/** Inside a tag the parser passes over comments and instructions as it does over spaces. */
+/** Inside a tag the parser passes over comments and instructions as it does over spaces. One
+    left open puts it out of text just after its opening, from where it goes on reading the tag.
+*/
 void XmlPreParseCheck::skipParserSpace() noexcept
 {
-    do
+    for (;;)
     {
         while (position < end && juce::CharacterFunctions::isWhitespace (*position))
             ++position;
+
+        const auto comment = startsWith ("<!--");
+
+        if (! comment && ! startsWith ("<?"))
+            return;
+
+        const std::string_view closing (comment ? "-->" : "?>");
+        const auto* afterOpening = position + (comment ? 4 : 2);
+        const auto* found = std::search (afterOpening, end, closing.begin(), closing.end());
+
+        if (found == end)
+        {
+            position = afterOpening;
+            outOfText = true;
+            return;
+        }
+
+        position = found + closing.size();
     }
-    while (passOver ("<!--", "-->") || passOver ("<?", "?>"));
 }
 
 /** One whole character, as the parser reads it. */

@@ -4,10 +4,11 @@
 
 /** Whether the framework's XML parser can read a text quickly and safely. It reads past the end
     of malformed UTF-8, loops for ever on a processing instruction followed by text inside an
-    element, recurses once per level of nesting, expands the entities of a document type, and
-    slows down with the square of an element's attribute count. With only the standard entities
-    in the text, the check can follow the parser's own reading of tags and quoted values; it errs
-    on the side of refusing.
+    element, recurses once per level of nesting, expands the entities of a document type, slows
+    down with the square of an element's attribute count, and asserts in a Debug build on an
+    element or attribute name that XML does not allow. With only the standard entities in the
+    text, the check can follow the parser's own reading of tags and quoted values, also past a
+    comment left open inside a tag; it errs on the side of refusing.
 */
 class XmlPreParseCheck
 {
@@ -48,4 +49,7 @@ private:
     const char* position;
     int depth = 0;
     bool insideRoot = false;
+
+    /** The parser has met a comment or an instruction left open inside a tag. */
+    bool outOfText = false;
 };

@@ -1,6 +1,8 @@
 // The check a preset's text passes before the framework's XML parser reads it. Each row is a
 // text, whether the parser may have it, and what the row shows; every scanning step has its
-// own table.
+// own table. Every text the check lets through is then parsed: where the build logs the
+// framework's assertions (a Debug build with JUCE_LOG_ASSERTIONS, the fuzzing build), none may
+// come.
 
 #include "engine/XmlPreParseCheck.h"
 
@@ -56,10 +58,38 @@ namespace
         return text + tagEnd;
     }
 
+    /** Hears the framework's assertions while it lives, in builds that log them. */
+    class AssertionLog final : private juce::Logger
+    {
+    public:
+        AssertionLog()             { juce::Logger::setCurrentLogger (this); }
+        ~AssertionLog() override   { juce::Logger::setCurrentLogger (nullptr); }
+
+        juce::StringArray assertions;
+
+    private:
+        void logMessage (const juce::String& message) override
+        {
+            if (message.startsWith ("JUCE Assertion failure"))
+                assertions.add (message);
+        }
+    };
+
     void expectDecisions (std::initializer_list<Row> rows)
     {
         for (const auto& row : rows)
-            EXPECT_EQ (XmlPreParseCheck::isSafeToParse (textOf (row.text)), row.accepted) << row.what;
+        {
+            const auto text = textOf (row.text);
+            const auto safe = XmlPreParseCheck::isSafeToParse (text);
+            EXPECT_EQ (safe, row.accepted) << row.what;
+
+            if (safe)
+            {
+                AssertionLog log;
+                juce::XmlDocument (text).getDocumentElement();
+                EXPECT_TRUE (log.assertions.isEmpty()) << row.what << ": " << log.assertions.joinIntoString (", ");
+            }
+        }
     }
 }
 
@@ -162,6 +192,25 @@ TEST (XmlPreParseCheck, TakesOnlyPlainNames)
         { "an attribute name starting with a digit", "<a 1b=\"1\"/>", refused },
         { "an attribute name with a non-ASCII letter", "<a b\xc3\xa9=\"1\"/>", refused },
         { "a closing tag's name is not read",       "<a></1a>", accepted },
+    });
+}
+
+// A comment or an instruction left open inside a tag puts the parser out of text just after its
+// opening: it reads on from there as more of the tag, takes a value's opening quote and nothing
+// of the value, and reads nothing past the tag.
+TEST (XmlPreParseCheck, FollowsTheParserPastACommentLeftOpenInATag)
+{
+    expectDecisions ({
+        { "an attribute name after a comment left open", "<VastrelV3 <!---a=\"1\"/>", refused },
+        { "an attribute name after an instruction left open", "<a <?-b='1'/>", refused },
+        { "an element name after a comment left open", "<<!---a/>", refused },
+        { "an element name after an instruction left open", "< <?.a/>", refused },
+        { "a value's text read as the tag's own",   "<a <!--b=\"-c='1'\"/>", refused },
+        { "the same after '=' and an instruction",  "<a b=<?\"-c='1'\"/>", refused },
+        { "a digit first where the value was",      "<a <!--b=\"1\"/>", refused },
+        { "plain names after a comment left open",  "<VastrelV3 <!--a=\"b\"/>", accepted },
+        { "nothing past the tag is read",           "<a <!--b=' c><?pi?>x", accepted },
+        { "a comment closed at the very end",       "<a <!-- -->", accepted },
     });
 }
 
