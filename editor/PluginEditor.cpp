@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -191,6 +192,8 @@ QuorlinAudioProcessorEditor::~QuorlinAudioProcessorEditor()
     stopTimer();
 
     // The listeners go before their controls; no event may reach one that is gone.
+    removeMouseListener (&wheelRunListener);
+
     for (const auto& row : controls)
         if (row.helpText != nullptr)
             for (auto* listener : tooltipListeners)
@@ -285,10 +288,12 @@ void QuorlinAudioProcessorEditor::makeKnobs()
             knob->setSliderStyle (juce::Slider::RotaryVerticalDrag);
             knob->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
             knob->setLookAndFeel (row->look);
-            knob->onDragStart = [this] { knobDragStarted(); };
+            knob->onDragStart = [this, knob] { knobDragStarted (*knob); };
             knob->onDragEnd = [this] { knobDragEnded(); };
         }
     }
+
+    addMouseListener (&wheelRunListener, true);
 }
 
 void QuorlinAudioProcessorEditor::makeMeters()
@@ -839,10 +844,17 @@ void QuorlinAudioProcessorEditor::beginUndoStepOfNewAction()
     beginUndoStep();
 }
 
-// A drag, a wheel turn, a double-click reset and an accessibility client's change each come
-// inside a drag notification, before the value moves.
-void QuorlinAudioProcessorEditor::knobDragStarted()
+// A drag, a wheel notch, a double-click reset and an accessibility client's change each come
+// inside a drag notification, before the value moves; a notch comes without a press.
+void QuorlinAudioProcessorEditor::knobDragStarted (juce::Slider& knob)
 {
+    const auto pressed = knob.isMouseButtonDown();
+
+    // Anything but the next notch on the same knob ends a run of notches.
+    if (wheelRunKnob != nullptr && (wheelRunKnob != &knob || pressed))
+        finishUndoStep();
+
+    changeWithoutPress = pressed ? nullptr : &knob;
     ++gesturesUnderWay;
     beginUndoStep();
 }
@@ -851,6 +863,25 @@ void QuorlinAudioProcessorEditor::knobDragEnded()
 {
     gesturesUnderWay = juce::jmax (0, gesturesUnderWay - 1);
     triggerAsyncUpdate();
+}
+
+// The knob has taken the notch, and the change it made has ended; the step stays open while
+// notches follow on the same knob, until the wheel pauses.
+void QuorlinAudioProcessorEditor::wheelTurnedOver (juce::Component& component)
+{
+    if (std::exchange (changeWithoutPress, nullptr) != &component || gesturesUnderWay != 0)
+        return;
+
+    cancelPendingUpdate();
+    wheelRunKnob = &component;
+    wheelRunPause.startTimer (wheelRunPause.milliseconds);
+}
+
+// A press anywhere is another action.
+void QuorlinAudioProcessorEditor::endWheelRun()
+{
+    if (wheelRunKnob != nullptr)
+        finishUndoStep();
 }
 
 void QuorlinAudioProcessorEditor::handleAsyncUpdate()
@@ -862,6 +893,8 @@ void QuorlinAudioProcessorEditor::handleAsyncUpdate()
 void QuorlinAudioProcessorEditor::finishUndoStep()
 {
     cancelPendingUpdate();
+    wheelRunPause.stopTimer();
+    wheelRunKnob = changeWithoutPress = nullptr;
 
     if (currentSnapshot.isEmpty())
         return;

@@ -37,7 +37,9 @@
 
     Undo works in steps of one user action each: a step keeps the state from before the action's
     first change, and is recorded once the action is over (the end of a knob drag, or when the
-    click or change has been handled), and only when the state differs.
+    click or change has been handled), and only when the state differs. A run of wheel notches
+    on one knob is one action, over once the wheel has been still for half a second or another
+    action begins.
 */
 class QuorlinAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                           public juce::Timer,
@@ -180,7 +182,40 @@ public:
     BypassButtonLookAndFeel bypassButtonLookAndFeel;
     bool bypassOverlayShown = false;
 
+    /** Ends a run of wheel notches on one knob once the wheel has been still for its time. */
+    class WheelRunPause final : public juce::Timer
+    {
+    public:
+        explicit WheelRunPause (std::function<void()> runIsOver)  : onPause (std::move (runIsOver)) {}
+
+        void timerCallback() override
+        {
+            stopTimer();
+            onPause();
+        }
+
+        int milliseconds = 500;
+
+    private:
+        const std::function<void()> onPause;
+    };
+
+    WheelRunPause wheelRunPause { [this] { finishUndoStep(); } };
+
 private:
+    /** Hears the wheel and the presses over the whole editor, after the child under the pointer. */
+    class WheelRunListener final : public juce::MouseListener
+    {
+    public:
+        explicit WheelRunListener (QuorlinAudioProcessorEditor& editor)  : owner (editor) {}
+
+        void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails&) override   { owner.wheelTurnedOver (*e.eventComponent); }
+        void mouseDown (const juce::MouseEvent&) override                                        { owner.endWheelRun(); }
+
+    private:
+        QuorlinAudioProcessorEditor& owner;
+    };
+
     void handleAsyncUpdate() override;
 
     /** Starts the step of a user action: takes the state before its first change. A knob starts
@@ -199,8 +234,14 @@ private:
     */
     void beginActionOfItsOwn();
 
-    void knobDragStarted();
+    void knobDragStarted (juce::Slider&);
     void knobDragEnded();
+
+    /** After the child under the pointer has taken a wheel notch: a knob's change made without a
+        press, just ended, starts or goes on with a run of notches, one undo step.
+    */
+    void wheelTurnedOver (juce::Component&);
+    void endWheelRun();
     void switchStateChanged (juce::Button&, bool pressed);
 
     /** Records the step of the action that has ended, if it changed anything. */
@@ -325,6 +366,14 @@ private:
 
     /** Knob drags begun and not yet ended. */
     int gesturesUnderWay = 0;
+
+    /** The knob whose last change came without a press, until the wheel claims it. */
+    const juce::Component* changeWithoutPress = nullptr;
+
+    /** The knob whose run of wheel notches is the step under way. */
+    const juce::Component* wheelRunKnob = nullptr;
+
+    WheelRunListener wheelRunListener { *this };
 
     /** One row per child laid out; set-up, layout and teardown all go by it. */
     const std::vector<ControlRow> controls;

@@ -53,6 +53,20 @@ namespace
             processor->getStateInformation (block);
             return block;
         }
+
+        /** A knob's centre in the editor's coordinates. */
+        juce::Point<float> centreOfKnob (int number)
+        {
+            return editor->getLocalArea (&knob (number), knob (number).getLocalBounds()).toFloat().getCentre();
+        }
+
+        /** The wheel's pause as if it had lasted its time: the tests never wait on the clock for it. */
+        void pauseTheWheel()
+        {
+            ASSERT_TRUE (editor->wheelRunPause.isTimerRunning());
+            editor->wheelRunPause.timerCallback();
+            EXPECT_TRUE (runPendingMessages());
+        }
     };
 }
 
@@ -249,6 +263,113 @@ TEST_F (EditorUndo, MouseClicksAndDragsOnTheWindow)
     undo();
     EXPECT_EQ (value ("knob1"), 0.0f);
     EXPECT_EQ (value ("EqP power"), 0.0f);
+}
+
+// Each wheel notch is a change of its own to the knob and to the host; a run of them on one knob
+// is one step, so that it does not crowd the earlier actions out of the history.
+TEST_F (EditorUndo, RunOfWheelNotchesOnOneKnobIsOneStep)
+{
+    EditorTestSupport::DesktopMouse mouse (*editor);
+
+    // A pause of an hour: only pauseTheWheel ends a run here, however slowly the notches come.
+    editor->wheelRunPause.milliseconds = 3600 * 1000;
+
+    std::vector<float> lows;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        drag (3, 1.0 + i);
+        lows.push_back (value ("knob3"));
+    }
+
+    expectHistory (3, 0);
+
+    mouse.turnWheel (centreOfKnob (2), 40);
+    const auto gain = value ("knob2");
+    EXPECT_EQ (gain, 25.0f);
+    EXPECT_EQ (editor->wheelRunPause.getTimerInterval(), 3600 * 1000);
+
+    pauseTheWheel();
+    expectHistory (4, 0);
+
+    // Undo takes the whole run back at once, and then the drags one by one.
+    undo();
+    EXPECT_EQ (value ("knob2"), 0.0f);
+    EXPECT_EQ (value ("knob3"), lows[2]);
+    undo();
+    EXPECT_EQ (value ("knob3"), lows[1]);
+    expectHistory (2, 2);
+
+    redo();
+    redo();
+    EXPECT_EQ (value ("knob2"), gain);
+}
+
+TEST_F (EditorUndo, WheelRunEndsWithAPauseOrAnotherAction)
+{
+    EditorTestSupport::DesktopMouse mouse (*editor);
+    editor->wheelRunPause.milliseconds = 3600 * 1000;
+
+    // Notches on another knob end the run on the first.
+    mouse.turnWheel (centreOfKnob (2), 3);
+    mouse.turnWheel (centreOfKnob (5), -3);
+    EXPECT_TRUE (runPendingMessages());
+    expectHistory (1, 0);
+    const auto mid = value ("knob5");
+    EXPECT_LT (mid, 0.0f);
+
+    // A pause ends a run; notches after it start the next.
+    pauseTheWheel();
+    expectHistory (2, 0);
+    mouse.turnWheel (centreOfKnob (5), -2);
+    expectHistory (2, 0);
+
+    // So does a click, here on the EQ switch.
+    mouse.click ({ 565.0f, 265.0f });
+    EXPECT_TRUE (runPendingMessages());
+    EXPECT_EQ (value ("EqP power"), 0.0f);
+    expectHistory (4, 0);
+
+    // And a press on the same knob: its drag is an action of its own.
+    mouse.turnWheel (centreOfKnob (2), 2);
+    const auto gain = value ("knob2");
+    mouse.press (centreOfKnob (2));
+    mouse.dragTo (centreOfKnob (2) + juce::Point<float> (0.0f, -30.0f));
+    mouse.release (centreOfKnob (2) + juce::Point<float> (0.0f, -30.0f));
+    EXPECT_TRUE (runPendingMessages());
+    EXPECT_GT (value ("knob2"), gain);
+    expectHistory (6, 0);
+
+    undo();
+    EXPECT_EQ (value ("knob2"), gain);
+    undo();
+    EXPECT_LT (value ("knob2"), gain);
+    undo();
+    EXPECT_EQ (value ("EqP power"), 1.0f);
+    undo();
+    EXPECT_EQ (value ("knob5"), mid);
+    undo();
+    EXPECT_EQ (value ("knob5"), 0.0f);
+    undo();
+    EXPECT_EQ (value ("knob2"), 0.0f);
+    expectHistory (0, 6);
+}
+
+// On the clock: half a second without a notch ends the run.
+TEST_F (EditorUndo, WheelRunEndsAfterHalfASecondStill)
+{
+    EditorTestSupport::DesktopMouse mouse (*editor);
+    EXPECT_EQ (editor->wheelRunPause.milliseconds, 500);
+
+    mouse.turnWheel (centreOfKnob (2), 1);
+    EXPECT_GT (value ("knob2"), 0.0f);
+
+    // Waited for without a bound on how late the timer comes, within the test's own time.
+    for (int i = 0; i < 600 && editor->undoStack.empty(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    expectHistory (1, 0);
+    EXPECT_FALSE (editor->wheelRunPause.isTimerRunning());
 }
 
 TEST_F (EditorUndo, HostAutomationAndStateRecallAreNoUserActions)

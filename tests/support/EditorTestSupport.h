@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace EditorTestSupport
@@ -153,6 +154,20 @@ namespace EditorTestSupport
             moveTo (position);
             press (position);
             release (position);
+        }
+
+        /** Notches of the wheel over a position, up (positive) or down; each one is taken by the
+            window before the next comes, a little later in the server's time.
+        */
+        void turnWheel (juce::Point<float> position, int notches)
+        {
+            moveTo (position);
+
+            for (int i = 0; i < std::abs (notches); ++i)
+            {
+                ASSERT_TRUE (TestPointer::turnWheel (notches > 0));
+                settle();
+            }
         }
 
     private:

@@ -28,3 +28,11 @@ bool TestPointer::setLeftButton (bool down)
     auto* d = display();
     return d != nullptr && sent (d, XTestFakeButtonEvent (d, 1, down ? True : False, CurrentTime));
 }
+
+// A wheel notch is a press and release of button 4 (up) or 5 (down).
+bool TestPointer::turnWheel (bool up)
+{
+    auto* d = display();
+    const auto button = up ? 4u : 5u;
+    return d != nullptr && XTestFakeButtonEvent (d, button, True, CurrentTime) != 0 && sent (d, XTestFakeButtonEvent (d, button, False, CurrentTime));
+}

@@ -11,4 +11,7 @@ namespace TestPointer
 
     /** Presses or releases the left button where the pointer is. */
     bool setLeftButton (bool down);
+
+    /** One notch of the wheel where the pointer is, away from the user (up) or towards. */
+    bool turnWheel (bool up);
 }
