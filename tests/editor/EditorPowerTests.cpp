@@ -190,6 +190,8 @@ TEST_F (EditorPower, IdleLineNamesTheRateAndTheOversampling)
 
 TEST_F (EditorPower, HelpTextSwitchClearsTheLineAndIsSavedAtOnce)
 {
+    // Away from where the window appears: a control under the pointer would show its help text.
+    ASSERT_TRUE (TestPointer::moveTo (0, 0));
     EditorTestSupport::DesktopMouse mouse (*editor);
     ASSERT_EQ (editor->infoLabel.getText(), "SR: 44.1k | Oversampling: OFF");
 
