@@ -610,19 +610,29 @@ void QuorlinAudioProcessorEditor::updateSizeLimits()
         sizeRules->setSizeLimits (designWidth / 2, designHeight / 2, width, height);
 }
 
-// Put on a display that cannot take the size it opened at, the window is reduced to fit it.
 void QuorlinAudioProcessorEditor::parentHierarchyChanged()
 {
-    if (getPeer() == nullptr)
+    if (getPeer() != nullptr)
+        fitWhereItIs();
+}
+
+// The size an editor opens at fits the display's whole user area; the host then puts the window
+// where it likes (under its title bar, where it was last time), and the user may move it. Once
+// on the screen, the window is reduced to what fits from where it is, and the layout stores that
+// size. A window kept out of sight while the host sets it up is left as it is.
+void QuorlinAudioProcessorEditor::fitWhereItIs()
+{
+    placeFitted = getScreenPosition();
+    updateSizeLimits();
+
+    if (! displayUserArea (getScreenBounds()).contains (getScreenPosition()))
         return;
 
-    const auto ratio = largestFittingRatio (false);
+    const auto ratio = largestFittingRatio (true);
     const auto width = juce::roundToInt (designWidth * ratio), height = juce::roundToInt (designHeight * ratio);
 
     if (getWidth() > width || getHeight() > height)
         setSize (width, height);
-
-    updateSizeLimits();
 }
 
 void QuorlinAudioProcessorEditor::paint (juce::Graphics& g)
@@ -717,7 +727,12 @@ void QuorlinAudioProcessorEditor::timerCallback()
 
     // The window may have moved to another display, or within one.
     if (getPeer() != nullptr)
-        updateSizeLimits();
+    {
+        if (getScreenPosition() != placeFitted)
+            fitWhereItIs();
+        else
+            updateSizeLimits();
+    }
 }
 
 void QuorlinAudioProcessorEditor::paintOverChildren (juce::Graphics& g)

@@ -313,6 +313,9 @@ private:
     /** Sets the largest size the corner and the host may give the window to what fits now. */
     void updateSizeLimits();
 
+    /** Reduces the window, when it is on the screen, to what fits from where it is. */
+    void fitWhereItIs();
+
     bool isPowerOff() const;
     void drawArtwork (juce::Graphics&, juce::Rectangle<int> area);
 
@@ -363,6 +366,9 @@ private:
     bool idleLineShown = false;
     double idleLineSampleRate = 0.0;
     int idleLineOversampling = 0;
+
+    /** Where on the screen the window was last fitted. */
+    juce::Point<int> placeFitted;
 
     /** Knob drags begun and not yet ended. */
     int gesturesUnderWay = 0;

@@ -3,6 +3,9 @@
 // that the display cannot take is reduced when the editor opens.
 
 #include "support/EditorWindowSupport.h"
+#include "support/TestWindows.h"
+
+#include <optional>
 
 using namespace EditorWindowSupport;
 
@@ -127,6 +130,70 @@ TEST_F (WindowSize, ResizeCornerStopsAtTheEdgeOfTheUserArea)
     dragCorner (mouse, *editor, { 100.0f, 100.0f });
     EXPECT_EQ (editor->getWidth(), 550);
     EXPECT_EQ (editor->getHeight(), 426);
+}
+
+// The host puts its window where it likes once the editor is in it, under its title bar or where
+// it was last time: from there the window fits the user area of its display, aspect kept and
+// never below half the design size, and the size it comes to is the one stored. Moved by the X
+// server, as a host or a window manager moves it.
+TEST_F (WindowSize, PlacedOnTheScreenTheWindowFitsFromWhereItIsAndStoresThatSize)
+{
+    struct Case { std::optional<Area> standIn; const char* stored; juce::Point<int> place; };
+
+    // The first rows on the test run's own 1280 x 1024 screen, the last on stand-ins for a
+    // 1920 x 1080 display with a 30-pixel panel and for a 1366 x 768 one.
+    for (const auto& c : { Case { std::nullopt, "1.5", { 0, 70 } },
+                           Case { std::nullopt, "1.5", { 300, 300 } },
+                           Case { std::nullopt, "0.75", { 40, 70 } },
+                           Case { std::nullopt, "1.0", { 0, 900 } },
+                           Case { Area { 0, 0, 1920, 1050 }, "1.5", { 282, 70 } },
+                           Case { Area { 0, 0, 1366, 768 }, "1.5", { 187, 100 } } })
+    {
+        const auto trace = juce::String (c.stored) + " placed at " + c.place.toString();
+        SCOPED_TRACE (trace.toStdString());
+        displays.reset();
+
+        if (c.standIn.has_value())
+            standIn ({ *c.standIn });
+
+        const auto* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        ASSERT_NE (screen, nullptr);
+        const auto userArea = c.standIn.value_or (screen->userArea);
+
+        // The widest window of the design's proportions that fits a room, within 0.5 to 1.5 times the design size.
+        const auto widthIn = [] (juce::Point<int> room)
+        {
+            return juce::roundToInt (1100.0 * juce::jlimit (0.5, 1.5, std::min (room.x / 1100.0, room.y / 852.0)));
+        };
+
+        settingsFolder().deleteRecursively();
+        writeSetting ("sizeRatio", c.stored);
+        open();
+        const auto expected = std::min ({ editor->getWidth(), widthIn (userArea.getBottomRight() - juce::Point<int> (40, 40)),
+                                          widthIn (userArea.getBottomRight() - c.place) });
+
+        // On the screen at (40, 40) first, then where the host puts it.
+        {
+            EditorTestSupport::DesktopMouse mouse (*editor);
+
+            ASSERT_TRUE (TestWindows::moveTo ((unsigned long) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle(), c.place.x, c.place.y));
+
+            for (int i = 0; i < 500 && (editor->getScreenPosition() != c.place || editor->getWidth() != expected); ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+            ASSERT_EQ (editor->getScreenPosition(), c.place);
+            EXPECT_EQ (editor->getWidth(), expected);
+            EXPECT_NEAR (editor->getHeight(), expected * 852.0 / 1100.0, 1.0);
+
+            if (expected > 550)
+            {
+                EXPECT_TRUE (userArea.contains (editor->getScreenBounds())) << editor->getScreenBounds().toString();
+            }
+        }
+
+        close();
+        EXPECT_NEAR (storedSetting ("sizeRatio").getDoubleValue(), expected / 1100.0, 1.0e-6);
+    }
 }
 
 // The framework's own displays: the test run's screen is smaller than 1.5 times the design size.
