@@ -864,9 +864,11 @@ void QuorlinAudioProcessorEditor::beginUndoStepOfNewAction()
 void QuorlinAudioProcessorEditor::knobDragStarted (juce::Slider& knob)
 {
     const auto pressed = knob.isMouseButtonDown();
+    const auto nextNotchOfTheRun = wheelRunKnob == &knob && ! pressed;
 
-    // Anything but the next notch on the same knob ends a run of notches.
-    if (wheelRunKnob != nullptr && (wheelRunKnob != &knob || pressed))
+    // Anything but the next notch on the same knob ends a run of notches, or an action whose
+    // step is still waiting to be recorded.
+    if (gesturesUnderWay == 0 && ! nextNotchOfTheRun && (wheelRunKnob != nullptr || isUpdatePending()))
         finishUndoStep();
 
     changeWithoutPress = pressed ? nullptr : &knob;
