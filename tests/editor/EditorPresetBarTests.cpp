@@ -993,3 +993,58 @@ TEST_F (EditorPresetBar, SavingOverAPresetAsksBeforeReplacingIt)
     processor->presetManager->loadPreset (target);
     EXPECT_EQ (value ("knob1"), 7.0f);
 }
+
+// Right after the browser opens, the keyboard is in the current category's open list: Up and
+// Down move in it and Return picks, through the display's own keyboard.
+TEST_F (EditorPresetBar, KeyboardMovesInTheOpenListRightAfterOpening)
+{
+    savePreset ("User/Bass.rcp", 1.0f);
+    savePreset ("User/Warm Vocal.rcp", 2.0f);
+    EditorTestSupport::DesktopMouse mouse (*editor);
+    auto& selector = editor->presetSelector->selector;
+
+    // User's list: "Bass", "Mine", "Warm Vocal"; "Mine" is current. Keys: U up, D down.
+    struct Case { const char* keys; std::vector<int> highlights; const char* picked; float drive; };
+
+    const Case cases[] = {
+        { "",    {},        "Mine",       6.0f },
+        { "D",   { 2 },     "Warm Vocal", 2.0f },
+        { "U",   { 0 },     "Bass",       1.0f },
+        { "DDU", { 2, 2, 1 }, "Mine",     6.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("keys ") + c.keys);
+        processor->presetManager->loadPreset (presetFolder().getChildFile ("User/Mine.rcp"));
+        automate ("knob1", 12.0f);
+        editor->presetSelector->refresh();
+
+        mouse.click (centreOf (*editor, selector));
+        EXPECT_TRUE (runPendingMessages());
+        ASSERT_NE (selector.menu, nullptr);
+        auto& menu = *selector.menu;
+        auto& list = *menu.subMenu;
+        ASSERT_TRUE (menu.isVisible());
+        ASSERT_GE (menu.expandedIndex, 0);
+        ASSERT_EQ (menu.categories[(size_t) menu.expandedIndex].name, "User");
+        ASSERT_TRUE (list.isVisible());
+        EXPECT_EQ (list.selectedIndex, 1);
+        EXPECT_TRUE (TestSupport::runUntil ([&list] { return list.hasKeyboardFocus (true); }));
+
+        for (size_t i = 0; i < c.highlights.size(); ++i)
+        {
+            ASSERT_TRUE (c.keys[i] == 'U' ? TestKeyboard::pressUp() : TestKeyboard::pressDown());
+            const auto expected = c.highlights[i];
+            EXPECT_TRUE (TestSupport::runUntil ([&list, expected] { return list.selectedIndex == expected; })) << "key " << i;
+        }
+
+        ASSERT_TRUE (TestKeyboard::pressReturn());
+        EXPECT_TRUE (TestSupport::runUntil ([&menu] { return ! menu.isVisible(); }));
+        EXPECT_TRUE (runPendingMessages());
+
+        EXPECT_EQ (currentName(), c.picked);
+        EXPECT_EQ (value ("knob1"), c.drive);
+        EXPECT_EQ (selector.overlay, nullptr);
+    }
+}
