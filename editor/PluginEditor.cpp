@@ -1075,24 +1075,49 @@ void QuorlinAudioProcessorEditor::askToSavePreset()
     askForPresetName (presetSelector->getCurrentName(), {});
 }
 
-// The dialogs answer later; the editor may be gone by then. A name that cannot be saved under
-// brings the dialog back with the text as typed and what is wrong with it.
+// The dialogs answer later; the editor may be gone by then. A name that cannot be saved under,
+// or whose file could not be written, brings the dialog back with the text as typed and why.
 void QuorlinAudioProcessorEditor::askForPresetName (const juce::String& suggestedName, const juce::String& problem)
 {
     presetDialogs->askForPresetName (suggestedName, problem,
                                      [safe = juce::Component::SafePointer<QuorlinAudioProcessorEditor> (this)] (const juce::String& typedName)
                                      {
-                                         if (safe == nullptr)
-                                             return;
-
-                                         const auto* manager = safe->presetSelector->presetManager;
-
-                                         if (const auto refusal = PresetNames::problemWith (manager->presetFolder, typedName, manager->presetExtension);
-                                             refusal.isNotEmpty())
-                                             safe->askForPresetName (typedName, refusal);
-                                         else
-                                             safe->presetSelector->saveUserPreset (typedName);
+                                         if (safe != nullptr)
+                                             safe->savePresetAs (typedName);
                                      });
+}
+
+// A preset of that name is only replaced once the user has said so.
+void QuorlinAudioProcessorEditor::savePresetAs (const juce::String& typedName)
+{
+    const auto* manager = presetSelector->presetManager;
+
+    if (const auto refusal = PresetNames::problemWith (manager->presetFolder, typedName, manager->presetExtension); refusal.isNotEmpty())
+    {
+        askForPresetName (typedName, refusal);
+        return;
+    }
+
+    const auto file = PresetNames::userPresetFile (manager->presetFolder, typedName, manager->presetExtension);
+
+    if (! file.existsAsFile())
+    {
+        writeUserPreset (typedName);
+        return;
+    }
+
+    presetDialogs->confirmReplacement (PresetNames::replacementQuestion (file, manager->presetFolder),
+                                       [safe = juce::Component::SafePointer<QuorlinAudioProcessorEditor> (this), typedName]
+                                       {
+                                           if (safe != nullptr)
+                                               safe->writeUserPreset (typedName);
+                                       });
+}
+
+void QuorlinAudioProcessorEditor::writeUserPreset (const juce::String& typedName)
+{
+    if (const auto written = presetSelector->saveUserPreset (typedName); written.failed())
+        askForPresetName (typedName, written.getErrorMessage());
 }
 
 void QuorlinAudioProcessorEditor::askToDeletePreset()

@@ -271,6 +271,8 @@ private:
     void toggleFavourite();
     void askToSavePreset();
     void askForPresetName (const juce::String& suggestedName, const juce::String& problem);
+    void savePresetAs (const juce::String& typedName);
+    void writeUserPreset (const juce::String& typedName);
     void askToDeletePreset();
 
     void showAboutBox();

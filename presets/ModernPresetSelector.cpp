@@ -69,17 +69,27 @@ void ModernPresetSelector::showMenu()
     menu->setAlwaysOnTop (true);
     menu->toFront (true);
 
-    // Posted after the category's list has asked to open, so the menu takes the keyboard back.
+    // Posted after the current category's list has opened and taken the keyboard. That list
+    // keeps it, so that Up, Down and Return act in it at once; without an open list the menu
+    // takes the keyboard.
     juce::MessageManager::callAsync ([safeMenu = juce::Component::SafePointer<ModernPresetMenu> (menu.get())]
                                      {
                                          if (safeMenu == nullptr || ! safeMenu->isVisible())
                                              return;
 
-                                         safeMenu->grabKeyboardFocus();
-                                         juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
+                                         if (auto& list = *safeMenu->subMenu; list.isVisible())
+                                         {
+                                             list.grabKeyboardFocus();
+                                         }
+                                         else
+                                         {
+                                             safeMenu->grabKeyboardFocus();
 
-                                         if (safeMenu->hoveredIndex < 0)
-                                             safeMenu->focusGained (juce::Component::focusChangedDirectly);
+                                             if (safeMenu->hoveredIndex < 0)
+                                                 safeMenu->focusGained (juce::Component::focusChangedDirectly);
+                                         }
+
+                                         juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
                                      });
 
     startTimer (watchInterval);

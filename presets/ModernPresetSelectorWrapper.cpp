@@ -326,17 +326,27 @@ void ModernPresetSelectorWrapper::heartClicked (FavoritesManager& favoritesManag
 }
 
 //==============================================================================
-juce::File ModernPresetSelectorWrapper::saveUserPreset (const juce::String& typedName)
+juce::Result ModernPresetSelectorWrapper::saveUserPreset (const juce::String& typedName)
 {
-    const auto file = PresetNames::userPresetFile (presetManager->presetFolder, typedName, presetManager->presetExtension);
+    const auto& folder = presetManager->presetFolder;
 
-    if (file == juce::File())
-        return {};
+    if (const auto refusal = PresetNames::problemWith (folder, typedName, presetManager->presetExtension); refusal.isNotEmpty())
+        return juce::Result::fail (refusal);
 
-    file.getParentDirectory().createDirectory();
-    presetManager->savePresetInternal (file);
+    const auto file = PresetNames::userPresetFile (folder, typedName, presetManager->presetExtension);
+    const auto name = file.getFileNameWithoutExtension();
+    const auto userFolder = file.getParentDirectory();
+
+    if (userFolder.exists() && ! userFolder.isDirectory())
+        return juce::Result::fail (PresetNames::writeFailure (name, "\"" + userFolder.getRelativePathFrom (folder) + "\" in the preset folder is a file, not a folder"));
+
+    if (const auto made = userFolder.createDirectory(); made.failed())
+        return juce::Result::fail (PresetNames::writeFailure (name, made.getErrorMessage()));
+
+    const auto written = presetManager->savePresetFile (file);
     refresh();
-    return file;
+
+    return written.wasOk() ? written : juce::Result::fail (PresetNames::writeFailure (name, written.getErrorMessage()));
 }
 
 bool ModernPresetSelectorWrapper::deletePresetFile (const juce::File& file)

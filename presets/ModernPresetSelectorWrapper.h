@@ -63,10 +63,12 @@ public:
     /** Gives the menu the favourites and its preset list the heart handler. */
     void setupHeartClickHandler (FavoritesManager* favoritesManager);
 
-    /** Saves the current state under a typed name in the "User" folder and lists the folder
-        again. Returns the written file, or an empty file when the name is refused.
+    /** Saves the current state under a typed name in the "User" folder, replacing a preset of
+        that name, and lists the folder again. A refused name writes nothing, and a file that
+        cannot be written leaves the current name and flag as they were; the result then says
+        why, in a sentence for the user.
     */
-    juce::File saveUserPreset (const juce::String& typedName);
+    juce::Result saveUserPreset (const juce::String& typedName);
 
     /** Deletes exactly that file; only when it is gone, and the current preset still carries its
         name, the current name is cleared. Lists the folder again. True when the file was deleted.

@@ -16,9 +16,10 @@ namespace
 {
     /** Writes the whole text beside the file and moves it into place only once every byte is
         written, so a full disk or a failed write never leaves the old file cut short. Line feeds
-        become CR LF; no byte-order mark.
+        become CR LF; no byte-order mark. A failure says why, in the system's words where it has
+        them.
     */
-    bool replaceFileWithText (const juce::File& file, const juce::String& text)
+    juce::Result replaceFileWithText (const juce::File& file, const juce::String& text)
     {
         juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
         juce::int64 bytesToWrite = 0;
@@ -26,17 +27,23 @@ namespace
         {
             juce::FileOutputStream stream (temporary.getFile());
 
-            if (! stream.openedOk() || ! stream.writeText (text, false, false, "\r\n"))
-                return false;
+            if (! stream.openedOk())
+                return stream.getStatus();
+
+            if (! stream.writeText (text, false, false, "\r\n"))
+                return stream.getStatus().failed() ? stream.getStatus() : juce::Result::fail ("The text could not be written");
 
             bytesToWrite = stream.getPosition();
         }
 
         // The stream does not report a short write when it flushes on closing; the size does.
         if (temporary.getFile().getSize() != bytesToWrite)
-            return false;
+            return juce::Result::fail ("Not every byte reached the disk");
 
-        return temporary.overwriteTargetFileWithTemporary();
+        if (! temporary.overwriteTargetFileWithTemporary())
+            return juce::Result::fail ("The new file could not take the old one's place");
+
+        return juce::Result::ok();
     }
 
     /** A root property as it stood, so that a failed save can put it back. */
@@ -319,7 +326,7 @@ void ProcessorPresetManager::savePresetInternal (juce::File file)
 {
     if (file != juce::File())
     {
-        writePreset (file);
+        savePresetFile (file);
         return;
     }
 
@@ -329,11 +336,11 @@ void ProcessorPresetManager::savePresetInternal (juce::File file)
                                    [this] (const juce::File& chosen)
                                    {
                                        if (chosen != juce::File())
-                                           writePreset (chosen);
+                                           savePresetFile (chosen);
                                    });
 }
 
-void ProcessorPresetManager::writePreset (const juce::File& file)
+juce::Result ProcessorPresetManager::savePresetFile (const juce::File& file)
 {
     RootPropertySnapshot previousName (apvts->state, currentPresetPropertyId);
     RootPropertySnapshot previousFlag (apvts->state, modifiedPropertyId);
@@ -344,15 +351,16 @@ void ProcessorPresetManager::writePreset (const juce::File& file)
 
     // copyState() flushes the newest parameter values into the tree first. The old file survives
     // a failed write, and so do the name and flag it was saved under.
-    if (! replaceFileWithText (file, presetTextOf (apvts->copyState())))
+    if (auto written = replaceFileWithText (file, presetTextOf (apvts->copyState())); written.failed())
     {
         previousFlag.restore();
         previousName.restore();
-        return;
+        return written;
     }
 
     sourceFile = file;
     sourceName = file.getFileNameWithoutExtension();
+    return juce::Result::ok();
 }
 
 void ProcessorPresetManager::loadPreset (juce::File file)

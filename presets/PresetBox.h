@@ -111,6 +111,11 @@ public:
     */
     void savePresetInternal (juce::File file);
 
+    /** Writes the current state into the file at once, as a preset named after it. When the file
+        cannot be written, the current name and flag stay as they were and the result says why.
+    */
+    juce::Result savePresetFile (const juce::File& file);
+
     /** Replaces the state with a preset file's. An empty or missing file asks for one first and
         loads it once the user has chosen it; a cancel changes nothing.
     */
@@ -154,7 +159,6 @@ private:
 
     juce::String filePattern() const;
 
-    void writePreset (const juce::File& file);
     void readPreset (const juce::File& file);
 
     std::unique_ptr<PresetFileChooser> fileChooser;

@@ -1,5 +1,17 @@
 #include "PresetDialogs.h"
 
+namespace
+{
+    juce::TextButton* buttonOf (juce::AlertWindow& alert, const juce::String& text)
+    {
+        for (auto* child : alert.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+
+        return nullptr;
+    }
+}
+
 AlertWindowPresetDialogs::AlertWindowPresetDialogs (juce::LookAndFeel& dialogLook)
     : look (dialogLook)
 {
@@ -28,6 +40,24 @@ void AlertWindowPresetDialogs::askForPresetName (const juce::String& suggestedNa
     {
         if (result == 1 && onSave)
             onSave (closed.getTextEditorContents ("name"));
+    });
+}
+
+void AlertWindowPresetDialogs::confirmReplacement (const juce::String& question, std::function<void()> onReplace)
+{
+    auto alert = createWindow ("Replace Preset", question);
+    alert->addButton ("Replace", 1);
+    alert->addButton ("Cancel", 0);
+
+    // The keyboard starts on "Cancel", so that a Return meant for the name typed before does not
+    // replace a preset; Escape cancels too.
+    if (auto* replace = buttonOf (*alert, "Replace"))
+        replace->setExplicitFocusOrder (2);
+
+    run (std::move (alert), [onReplace = std::move (onReplace)] (juce::AlertWindow&, int result)
+    {
+        if (result == 1 && onReplace)
+            onReplace();
     });
 }
 

@@ -5,9 +5,10 @@
 #include <functional>
 #include <memory>
 
-/** The two questions of the preset bar: the name to save under, and whether to delete.
+/** The questions of the preset bar: the name to save under, whether to replace the preset of
+    that name, and whether to delete.
 
-    Both answer later, through their callbacks, and only when the user confirms; a cancelled
+    Each answers later, through its callback, and only when the user confirms; a cancelled
     dialog calls nothing. Tests put in their own answers.
 */
 class PresetDialogs
@@ -20,6 +21,9 @@ public:
     */
     virtual void askForPresetName (const juce::String& suggestedName, const juce::String& problem,
                                    std::function<void (const juce::String& typedName)> onSave) = 0;
+
+    /** "Replace Preset": asks the question; onReplace runs when the user confirms. */
+    virtual void confirmReplacement (const juce::String& question, std::function<void()> onReplace) = 0;
 
     /** "Delete Preset": asks the question; onDelete runs when the user confirms. */
     virtual void confirmDeletion (const juce::String& question, std::function<void()> onDelete) = 0;
@@ -42,6 +46,7 @@ public:
 
     void askForPresetName (const juce::String& suggestedName, const juce::String& problem,
                            std::function<void (const juce::String&)> onSave) override;
+    void confirmReplacement (const juce::String& question, std::function<void()> onReplace) override;
     void confirmDeletion (const juce::String& question, std::function<void()> onDelete) override;
 
     /** The open dialog, or nullptr. */

@@ -54,3 +54,20 @@ juce::String PresetNames::deletionQuestion (const juce::File& presetFile, const 
     return "Delete \"" + presetFile.getFileNameWithoutExtension() + "\"?\n"
          + presetFile.getRelativePathFrom (presetFolder);
 }
+
+juce::String PresetNames::replacementQuestion (const juce::File& presetFile, const juce::File& presetFolder)
+{
+    return "A preset named \"" + presetFile.getFileNameWithoutExtension() + "\" already exists in "
+         + presetFile.getParentDirectory().getRelativePathFrom (presetFolder) + ". Replace it?";
+}
+
+juce::String PresetNames::writeFailure (const juce::String& presetName, const juce::String& reason)
+{
+    // A name of hundreds of characters would fill the dialog; its start tells which one it is.
+    constexpr int longestShownName = 40;
+    const auto shownName = presetName.length() > longestShownName
+                             ? presetName.substring (0, longestShownName - 1) + juce::String::charToString ((juce::juce_wchar) 0x2026)
+                             : presetName;
+
+    return "Could not write \"" + shownName + "\": " + reason + (reason.endsWithChar ('.') ? "" : ".");
+}

@@ -21,4 +21,14 @@ struct PresetNames
         preset folder, so that of two presets of one name the user sees which one goes.
     */
     static juce::String deletionQuestion (const juce::File& presetFile, const juce::File& presetFolder);
+
+    /** The save's question before it replaces a preset file, naming the preset and its folder
+        inside the preset folder.
+    */
+    static juce::String replacementQuestion (const juce::File& presetFile, const juce::File& presetFolder);
+
+    /** Why a preset could not be written, in a short sentence for the user: the name, cut short
+        when long, and the reason.
+    */
+    static juce::String writeFailure (const juce::String& presetName, const juce::String& reason);
 };

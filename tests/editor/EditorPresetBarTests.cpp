@@ -31,6 +31,14 @@ namespace
                 keptSave = std::move (onSave);
         }
 
+        void confirmReplacement (const juce::String& question, std::function<void()> onReplace) override
+        {
+            asked.add ("replace: " + question);
+
+            if (replace)
+                onReplace();
+        }
+
         void confirmDeletion (const juce::String& question, std::function<void()> onDelete) override
         {
             asked.add ("delete: " + question);
@@ -42,6 +50,7 @@ namespace
         }
 
         std::optional<juce::String> typedName;
+        bool replace = false;
         bool confirm = false;
 
         // Outside the dialogs, which go with the editor.
@@ -576,12 +585,13 @@ TEST_F (EditorPresetBar, SaveAndDeleteButtonsShowWhereThePointerIsOnceTheirDialo
     setCurrentName ("Mine");
     EditorTestSupport::DesktopMouse mouse (*editor);
 
-    struct Row { const char* what; juce::TextButton* button; const char* answer; };
+    // "Mine" is in "User", so saving it as suggested asks whether to replace it.
+    struct Row { const char* what; juce::TextButton* button; std::vector<const char*> answers; };
 
     const Row rows[] = {
-        { "save, cancelled",   &editor->saveButton,   "Cancel" },
-        { "save, saved",       &editor->saveButton,   "Save" },
-        { "delete, cancelled", &editor->deleteButton, "Cancel" },
+        { "save, cancelled",   &editor->saveButton,   { "Cancel" } },
+        { "save, saved",       &editor->saveButton,   { "Save", "Replace" } },
+        { "delete, cancelled", &editor->deleteButton, { "Cancel" } },
     };
 
     for (const auto& row : rows)
@@ -593,12 +603,17 @@ TEST_F (EditorPresetBar, SaveAndDeleteButtonsShowWhereThePointerIsOnceTheirDialo
 
         mouse.click (onButton);
         EXPECT_TRUE (runPendingMessages());
-        ASSERT_EQ (AlertWindows::visible().size(), 1u);
-        auto* answer = buttonOf (*AlertWindows::visible().front(), row.answer);
-        ASSERT_NE (answer, nullptr);
 
-        mouse.click (editor->getLocalPoint (nullptr, answer->getScreenBounds().getCentre().toFloat()));
-        EXPECT_TRUE (runPendingMessages());
+        for (const auto* text : row.answers)
+        {
+            ASSERT_EQ (AlertWindows::visible().size(), 1u);
+            auto* answer = buttonOf (*AlertWindows::visible().front(), text);
+            ASSERT_NE (answer, nullptr) << text;
+
+            mouse.click (editor->getLocalPoint (nullptr, answer->getScreenBounds().getCentre().toFloat()));
+            EXPECT_TRUE (runPendingMessages());
+        }
+
         ASSERT_TRUE (AlertWindows::visible().empty());
         EXPECT_EQ (shownBody (*row.button), normal);
 
@@ -761,4 +776,275 @@ TEST_F (EditorPresetBar, TypingIntoAFreshSaveDialogNamesThePreset)
     EXPECT_TRUE (AlertWindows::visible().empty());
     EXPECT_TRUE (user.getChildFile ("Vox 3.rcp").existsAsFile());
     EXPECT_EQ (currentName(), "Vox 3");
+}
+
+namespace
+{
+    /** The bytes of a file, to tell whether anything wrote to it. */
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    /** The one dialog on screen, once it is there. */
+    juce::AlertWindow* shownDialog()
+    {
+        EXPECT_TRUE (TestSupport::runUntil ([] { return AlertWindows::visible().size() == 1; }));
+        const auto windows = AlertWindows::visible();
+        return windows.size() == 1 ? windows.front() : nullptr;
+    }
+
+    /** Presses a dialog's button with the display's pointer. */
+    void pressButton (EditorTestSupport::DesktopMouse& mouse, juce::Component& editor, juce::AlertWindow& alert, const juce::String& text)
+    {
+        auto* button = buttonOf (alert, text);
+        ASSERT_NE (button, nullptr) << text;
+        mouse.click (editor.getLocalPoint (nullptr, button->getScreenBounds().getCentre().toFloat()));
+        EXPECT_TRUE (runPendingMessages());
+    }
+
+    /** Types into the save dialog on screen, whose name field has the keyboard with its text
+        selected, and presses "Save".
+    */
+    void typeNameAndSave (EditorTestSupport::DesktopMouse& mouse, juce::Component& editor, const std::string& typed)
+    {
+        auto* alert = shownDialog();
+        ASSERT_NE (alert, nullptr);
+        ASSERT_EQ (alert->getName(), "Save Preset");
+        auto* field = alert->getTextEditor ("name");
+        ASSERT_NE (field, nullptr);
+        ASSERT_TRUE (TestSupport::runUntil ([field] { return field->hasKeyboardFocus (false); }));
+
+        if (! typed.empty())
+        {
+            ASSERT_TRUE (TestKeyboard::type (typed));
+            ASSERT_TRUE (TestSupport::runUntil ([field, typed] { return field->getText() == juce::String (typed); }));
+        }
+
+        pressButton (mouse, editor, *alert, "Save");
+    }
+}
+
+// A save whose file could not be written brings the save dialog back saying why, with the name as
+// typed, as a refused name does; the bar keeps its name and its modified mark, and nothing is
+// written anywhere.
+TEST_F (EditorPresetBar, FailedSaveBringsTheDialogBackWithTheReason)
+{
+    const std::string longName (300, 'a');
+
+    struct Case
+    {
+        const char* what;
+        bool userIsAFile;
+        std::string typed;
+        juce::String reason;
+        const char* picture;
+    };
+
+    const Case cases[] = {
+        { "a file named User", true, "Warm Vocal",
+          "Could not write \"Warm Vocal\": \"User\" in the preset folder is a file, not a folder.", "save-dialog-user-is-a-file" },
+        { "a name too long for a file", false, longName,
+          "Could not write \"" + juce::String (std::string (39, 'a')) + juce::String::fromUTF8 ("\xe2\x80\xa6") + "\": File name too long.",
+          "save-dialog-name-too-long" },
+    };
+
+    EditorTestSupport::DesktopMouse mouse (*editor);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto user = presetFolder().getChildFile ("User");
+
+        if (c.userIsAFile)
+        {
+            ASSERT_TRUE (user.deleteRecursively());
+            ASSERT_TRUE (user.replaceWithText ("not a folder"));
+        }
+
+        processor->presetManager->loadPreset (presetFolder().getChildFile ("Bright.rcp"));
+        processor->apvts->state.setProperty ("Preset_Has_Been_Modified", true, nullptr);
+        editor->presetSelector->refresh();
+        ASSERT_EQ (editor->presetSelector->selector.displayText, "Bright*");
+
+        const auto before = filesAtHome();
+        mouse.click (centreOf (*editor, editor->saveButton));
+        EXPECT_TRUE (runPendingMessages());
+        typeNameAndSave (mouse, *editor, c.typed);
+
+        auto* again = shownDialog();
+        ASSERT_NE (again, nullptr) << "the dialog closed as if the preset were saved";
+        EXPECT_EQ (again->getName(), "Save Preset");
+        EXPECT_EQ (again->getDescription(), "Save Preset. " + c.reason + "\nEnter another preset name:");
+        EXPECT_EQ (again->getTextEditor ("name")->getText(), juce::String (c.typed));
+        EXPECT_EQ (&again->getLookAndFeel(), &editor->darkAlertLookAndFeel);
+
+        EditorTestSupport::savePicture (again->createComponentSnapshot (again->getLocalBounds()), c.picture);
+
+        pressButton (mouse, *editor, *again, "Cancel");
+        EXPECT_TRUE (AlertWindows::visible().empty());
+        EXPECT_EQ (filesAtHome(), before);
+        EXPECT_EQ (currentName(), "Bright");
+        EXPECT_TRUE ((bool) processor->apvts->state.getProperty ("Preset_Has_Been_Modified"));
+        EXPECT_EQ (editor->presetSelector->selector.displayText, "Bright*");
+
+        if (c.userIsAFile)
+        {
+            ASSERT_TRUE (user.deleteFile());
+        }
+    }
+}
+
+// Saving under a name that "User" already holds asks first, in a dark dialog of its own. Nothing
+// is written until the user presses "Replace"; Escape, Return (the keyboard starts on "Cancel")
+// and "Cancel" leave the file and the bar as they were. Saving the current preset under its own
+// name asks the same.
+TEST_F (EditorPresetBar, SavingOverAPresetAsksBeforeReplacingIt)
+{
+    savePreset ("User/Warm Vocal.rcp", 5.0f);
+    const auto target = presetFolder().getChildFile ("User/Warm Vocal.rcp");
+    const auto original = bytesOf (target);
+
+    EditorTestSupport::DesktopMouse mouse (*editor);
+
+    const auto openReplaceQuestion = [&] (const std::string& typed)
+    {
+        mouse.click (centreOf (*editor, editor->saveButton));
+        EXPECT_TRUE (runPendingMessages());
+        typeNameAndSave (mouse, *editor, typed);
+
+        auto* question = shownDialog();
+        EXPECT_NE (question, nullptr);
+        return question;
+    };
+
+    struct Case { const char* what; std::function<void (juce::AlertWindow&)> answer; };
+
+    const Case refusals[] = {
+        { "Escape", [] (juce::AlertWindow&) { ASSERT_TRUE (TestKeyboard::pressEscape()); } },
+        { "Return", [] (juce::AlertWindow&) { ASSERT_TRUE (TestKeyboard::pressReturn()); } },
+        { "Cancel", [&] (juce::AlertWindow& question) { pressButton (mouse, *editor, question, "Cancel"); } },
+    };
+
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE (refusal.what);
+        processor->presetManager->loadPreset (presetFolder().getChildFile ("Bright.rcp"));
+        processor->apvts->state.setProperty ("Preset_Has_Been_Modified", true, nullptr);
+        editor->presetSelector->refresh();
+        const auto before = filesAtHome();
+
+        auto* question = openReplaceQuestion ("Warm Vocal");
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getName(), "Replace Preset");
+        EXPECT_EQ (question->getDescription(), "Replace Preset. A preset named \"Warm Vocal\" already exists in User. Replace it?");
+        EXPECT_EQ (&question->getLookAndFeel(), &editor->darkAlertLookAndFeel);
+        EXPECT_EQ (question->getTextEditor ("name"), nullptr);
+        ASSERT_NE (buttonOf (*question, "Replace"), nullptr);
+        ASSERT_NE (buttonOf (*question, "Cancel"), nullptr);
+        EXPECT_EQ (bytesOf (target), original) << "written before the answer";
+
+        if (juce::String (refusal.what) == "Escape")
+            EditorTestSupport::savePicture (question->createComponentSnapshot (question->getLocalBounds()), "replace-preset-dialog");
+
+        juce::Component::SafePointer<juce::AlertWindow> shown (question);
+        refusal.answer (*question);
+        // Asking whether a window shows reads the display's queue without handling it, so the
+        // wait watches the window itself, which goes once answered.
+        ASSERT_TRUE (TestSupport::runUntil ([&shown] { return shown == nullptr; }));
+        EXPECT_TRUE (runPendingMessages());
+
+        EXPECT_EQ (bytesOf (target), original);
+        EXPECT_EQ (filesAtHome(), before);
+        EXPECT_EQ (currentName(), "Bright");
+        EXPECT_TRUE ((bool) processor->apvts->state.getProperty ("Preset_Has_Been_Modified"));
+        EXPECT_EQ (editor->presetSelector->selector.displayText, "Bright*");
+    }
+
+    // Confirmed, the file takes the settings of the moment, under its own name.
+    processor->presetManager->loadPreset (presetFolder().getChildFile ("Bright.rcp"));
+    processor->apvts->state.setProperty ("Preset_Has_Been_Modified", true, nullptr);
+    editor->presetSelector->refresh();
+    auto* question = openReplaceQuestion ("Warm Vocal");
+    ASSERT_NE (question, nullptr);
+    pressButton (mouse, *editor, *question, "Replace");
+    EXPECT_TRUE (AlertWindows::visible().empty());
+
+    EXPECT_EQ (currentName(), "Warm Vocal");
+    EXPECT_EQ (editor->presetSelector->selector.displayText, "Warm Vocal");
+    automate ("knob1", 0.0f);
+    processor->presetManager->loadPreset (target);
+    EXPECT_EQ (value ("knob1"), 3.0f);
+    EXPECT_FALSE ((bool) processor->apvts->state.getProperty ("Preset_Has_Been_Modified"));
+
+    // The suggested name is the current preset's own: saving it unchanged replaces that file too.
+    automate ("knob1", 7.0f);
+    const auto beforeOwnName = bytesOf (target);
+    question = openReplaceQuestion ({});
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getName(), "Replace Preset");
+    EXPECT_EQ (bytesOf (target), beforeOwnName);
+    pressButton (mouse, *editor, *question, "Replace");
+    EXPECT_TRUE (AlertWindows::visible().empty());
+
+    automate ("knob1", 0.0f);
+    processor->presetManager->loadPreset (target);
+    EXPECT_EQ (value ("knob1"), 7.0f);
+}
+
+// Right after the browser opens, the keyboard is in the current category's open list: Up and
+// Down move in it and Return picks, through the display's own keyboard.
+TEST_F (EditorPresetBar, KeyboardMovesInTheOpenListRightAfterOpening)
+{
+    savePreset ("User/Bass.rcp", 1.0f);
+    savePreset ("User/Warm Vocal.rcp", 2.0f);
+    EditorTestSupport::DesktopMouse mouse (*editor);
+    auto& selector = editor->presetSelector->selector;
+
+    // User's list: "Bass", "Mine", "Warm Vocal"; "Mine" is current. Keys: U up, D down.
+    struct Case { const char* keys; std::vector<int> highlights; const char* picked; float drive; };
+
+    const Case cases[] = {
+        { "",    {},        "Mine",       6.0f },
+        { "D",   { 2 },     "Warm Vocal", 2.0f },
+        { "U",   { 0 },     "Bass",       1.0f },
+        { "DDU", { 2, 2, 1 }, "Mine",     6.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("keys ") + c.keys);
+        processor->presetManager->loadPreset (presetFolder().getChildFile ("User/Mine.rcp"));
+        automate ("knob1", 12.0f);
+        editor->presetSelector->refresh();
+
+        mouse.click (centreOf (*editor, selector));
+        EXPECT_TRUE (runPendingMessages());
+        ASSERT_NE (selector.menu, nullptr);
+        auto& menu = *selector.menu;
+        auto& list = *menu.subMenu;
+        ASSERT_TRUE (menu.isVisible());
+        ASSERT_GE (menu.expandedIndex, 0);
+        ASSERT_EQ (menu.categories[(size_t) menu.expandedIndex].name, "User");
+        ASSERT_TRUE (list.isVisible());
+        EXPECT_EQ (list.selectedIndex, 1);
+        EXPECT_TRUE (TestSupport::runUntil ([&list] { return list.hasKeyboardFocus (true); }));
+
+        for (size_t i = 0; i < c.highlights.size(); ++i)
+        {
+            ASSERT_TRUE (c.keys[i] == 'U' ? TestKeyboard::pressUp() : TestKeyboard::pressDown());
+            const auto expected = c.highlights[i];
+            EXPECT_TRUE (TestSupport::runUntil ([&list, expected] { return list.selectedIndex == expected; })) << "key " << i;
+        }
+
+        ASSERT_TRUE (TestKeyboard::pressReturn());
+        EXPECT_TRUE (TestSupport::runUntil ([&menu] { return ! menu.isVisible(); }));
+        EXPECT_TRUE (runPendingMessages());
+
+        EXPECT_EQ (currentName(), c.picked);
+        EXPECT_EQ (value ("knob1"), c.drive);
+        EXPECT_EQ (selector.overlay, nullptr);
+    }
 }

@@ -162,8 +162,8 @@ TEST_F (Browser, OpensBelowTheFieldOverTheDimmedEditorWithTheCurrentCategoryOpen
     EXPECT_TRUE (selector().isTimerRunning());
     EXPECT_EQ (selector().getTimerInterval(), 50);
 
-    // "Vocal" is in "User", the fourth category; its list opens beside that row, and the menu
-    // has the keyboard back.
+    // "Vocal" is in "User", the fourth category; its list opens beside that row and keeps the
+    // keyboard.
     EXPECT_EQ (menu().selectedIndex, 3);
     EXPECT_EQ (menu().expandedIndex, 3);
     ASSERT_TRUE (list().isOnDesktop());
@@ -172,7 +172,8 @@ TEST_F (Browser, OpensBelowTheFieldOverTheDimmedEditorWithTheCurrentCategoryOpen
                juce::Rectangle<int> (menu().getScreenX() + 270 + 5, menu().getScreenY() + 36 + 3 * 38 - 7, 270, 14 + 32 * 3));
     EXPECT_EQ (listNames(), juce::StringArray ({ "Drums", "Mine", "Vocal" }));
     EXPECT_EQ (list().selectedIndex, 2);
-    EXPECT_TRUE (runUntil ([this] { return menu().hasKeyboardFocus (true); }));
+    EXPECT_TRUE (runUntil ([this] { return list().hasKeyboardFocus (true); }));
+    EXPECT_FALSE (menu().hasKeyboardFocus (true));
 }
 
 TEST_F (Browser, EveryPressOnTheEditorGoesToTheOverlay)

@@ -1,7 +1,8 @@
-// The real save and delete dialogs on screen: found as a user would see them, checked, answered.
+// The real save, replace and delete dialogs on screen: found as a user would see them, checked, answered.
 
 #include "support/BrowserTestSupport.h"
 #include "support/AlertWindows.h"
+#include "support/TestKeyboard.h"
 
 #include "presets/DarkAlertLookAndFeel.h"
 
@@ -132,6 +133,54 @@ TEST_F (Dialogs, DeleteAsksTheQuestionAndConfirms)
 
         click (*alert, c.button);
         EXPECT_EQ (answers.size(), c.deletions);
+    }
+}
+
+// The keyboard starts on "Cancel": Return and Escape from the display's keyboard cancel, and only
+// "Replace" confirms.
+TEST_F (Dialogs, ReplaceAsksTheQuestionAndConfirmsOnlyWithItsButton)
+{
+    struct Case { const char* answer; int replacements; };
+
+    for (const auto& c : { Case { "Escape", 0 }, Case { "Return", 0 }, Case { "Cancel", 0 }, Case { "Replace", 1 } })
+    {
+        SCOPED_TRACE (c.answer);
+        answers.clear();
+        dialogs->confirmReplacement ("A preset named \"Warm Vocal\" already exists in User. Replace it?", [this] { answers.add ("replace"); });
+
+        auto* alert = shownDialog();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert, dialogs->getOpenDialog());
+        EXPECT_EQ (alert->getName(), "Replace Preset");
+        EXPECT_EQ (alert->getDescription(), "Replace Preset. A preset named \"Warm Vocal\" already exists in User. Replace it?");
+        EXPECT_TRUE (alert->isCurrentlyModal());
+        EXPECT_EQ (&alert->getLookAndFeel(), &look);
+        EXPECT_EQ (buttonsOf (*alert), juce::StringArray ({ "Replace=1", "Cancel=0" }));
+        EXPECT_EQ (&buttonNamed (*alert, "Replace")->getLookAndFeel(), &look);
+        EXPECT_EQ (alert->getTextEditor ("name"), nullptr);
+        EXPECT_TRUE (runUntil ([alert] { return buttonNamed (*alert, "Cancel")->hasKeyboardFocus (false); }));
+
+        if (c.replacements == 1)
+            writePicture (alert->createComponentSnapshot (alert->getLocalBounds()), "replace-dialog.png");
+
+        const juce::String answer (c.answer);
+
+        if (answer == "Escape" || answer == "Return")
+        {
+            ASSERT_TRUE (answer == "Escape" ? TestKeyboard::pressEscape() : TestKeyboard::pressReturn());
+
+            // Whether a window shows is asked of the display, which reads its queue without
+            // handling it; the wait watches the dialog's owner instead.
+            ASSERT_TRUE (runUntil ([this] { return dialogs->getOpenDialog() == nullptr; }));
+            ASSERT_TRUE (runPendingMessages());
+        }
+        else
+        {
+            click (*alert, answer);
+        }
+
+        EXPECT_EQ (answers.size(), c.replacements);
+        EXPECT_EQ (dialogs->getOpenDialog(), nullptr);
     }
 }
 

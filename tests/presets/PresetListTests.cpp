@@ -198,7 +198,7 @@ TEST_F (PresetList, CurrentPresetIsTheFileItCameFrom)
     manager->loadPreset (root.getChildFile ("Keys/USER/Mine.rcp"));
     EXPECT_EQ (current(), "Keys/USER/Mine.rcp");
     EXPECT_EQ (wrapper->getCurrentPresetIndex(), 13);
-    EXPECT_EQ (wrapper->saveUserPreset ("Mine"), root.getChildFile ("User/Mine.rcp"));
+    EXPECT_TRUE (wrapper->saveUserPreset ("Mine").wasOk());
     EXPECT_EQ (current(), "User/Mine.rcp");
     EXPECT_EQ (wrapper->selector.currentIndex, 10);
 
@@ -473,10 +473,9 @@ TEST_F (PresetList, SaveUnderATypedNameWritesIntoUserAndShowsIt)
     ASSERT_FALSE (root.getChildFile ("User").exists());
     setNameAndFlag ("Default", true);
 
-    const auto saved = wrapper->saveUserPreset ("  My Lead ");
+    EXPECT_TRUE (wrapper->saveUserPreset ("  My Lead ").wasOk());
 
-    EXPECT_EQ (saved, root.getChildFile ("User/My Lead.rcp"));
-    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_TRUE (root.getChildFile ("User/My Lead.rcp").existsAsFile());
     EXPECT_EQ (wrapper->getShownName(), "My Lead");
     EXPECT_EQ (wrapper->selector.displayText, "My Lead");
     EXPECT_EQ (describe (wrapper->selector.categories, root),
@@ -492,12 +491,69 @@ TEST_F (PresetList, RefusedNameSavesNothing)
     for (const auto* typed : { "", "../Escape", "~/x", ".x" })
     {
         SCOPED_TRACE (typed);
-        EXPECT_EQ (wrapper->saveUserPreset (typed), juce::File());
+        EXPECT_TRUE (wrapper->saveUserPreset (typed).failed());
     }
 
     EXPECT_FALSE (root.getChildFile ("User").exists());
     EXPECT_FALSE (root.getParentDirectory().getChildFile ("Escape.rcp").exists());
     EXPECT_EQ (wrapper->getShownName(), "Default*");
+}
+
+// A save that cannot be written says why, in words for the user, and leaves the name, the flag
+// and the folder as they were.
+TEST_F (PresetList, SaveThatCannotBeWrittenSaysWhyAndKeepsTheName)
+{
+    startWrapper();
+
+    struct Case { const char* what; bool userIsAFile; juce::String typed; juce::String reason; };
+
+    const Case cases[] = {
+        { "a file named User", true, "Warm Vocal",
+          "Could not write \"Warm Vocal\": \"User\" in the preset folder is a file, not a folder." },
+        { "a name too long for a file", false, juce::String::repeatedString ("b", 300),
+          "Could not write \"" + juce::String::repeatedString ("b", 39) + juce::String::fromUTF8 ("\xe2\x80\xa6") + "\": File name too long." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto user = root.getChildFile ("User");
+
+        if (c.userIsAFile)
+        {
+            ASSERT_TRUE (user.replaceWithText ("not a folder"));
+        }
+
+        setNameAndFlag ("Default", true);
+        wrapper->refresh();
+        const auto filesInFolder = [this]
+        {
+            juce::StringArray paths;
+
+            for (const auto& file : root.findChildFiles (juce::File::findFiles, true, "*"))
+                paths.add (file.getRelativePathFrom (root));
+
+            paths.sort (false);
+            return paths;
+        };
+
+        const auto before = filesInFolder();
+
+        const auto result = wrapper->saveUserPreset (c.typed);
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_EQ (result.getErrorMessage(), c.reason);
+        EXPECT_EQ (filesInFolder(), before);
+        EXPECT_EQ (wrapper->getShownName(), "Default*");
+        EXPECT_EQ (wrapper->selector.displayText, "Default*");
+        ASSERT_TRUE (user.deleteRecursively());
+    }
+}
+
+TEST_F (PresetList, ReplacementQuestionNamesThePresetAndItsFolder)
+{
+    EXPECT_EQ (PresetNames::replacementQuestion (root.getChildFile ("User/Warm Vocal.rcp"), root),
+               "A preset named \"Warm Vocal\" already exists in User. Replace it?");
 }
 
 //==============================================================================

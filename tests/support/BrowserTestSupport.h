@@ -65,6 +65,14 @@ namespace BrowserTest
                 onSave (*typedName);
         }
 
+        void confirmReplacement (const juce::String& question, std::function<void()> onReplace) override
+        {
+            asked.add ("replace: " + question);
+
+            if (replace && onReplace)
+                onReplace();
+        }
+
         void confirmDeletion (const juce::String& question, std::function<void()> onDelete) override
         {
             asked.add ("delete: " + question);
@@ -74,6 +82,7 @@ namespace BrowserTest
         }
 
         std::optional<juce::String> typedName;
+        bool replace = false;
         bool confirm = false;
         juce::StringArray asked;
     };

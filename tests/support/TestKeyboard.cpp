@@ -75,6 +75,30 @@ bool TestKeyboard::pressEscape()
     return d != nullptr && strike (d, XK_Escape);
 }
 
+bool TestKeyboard::pressUp()
+{
+    auto* d = display();
+    return d != nullptr && strike (d, XK_Up);
+}
+
+bool TestKeyboard::pressDown()
+{
+    auto* d = display();
+    return d != nullptr && strike (d, XK_Down);
+}
+
+bool TestKeyboard::pressLeft()
+{
+    auto* d = display();
+    return d != nullptr && strike (d, XK_Left);
+}
+
+bool TestKeyboard::pressRight()
+{
+    auto* d = display();
+    return d != nullptr && strike (d, XK_Right);
+}
+
 bool TestKeyboard::focusWindow (unsigned long window)
 {
     auto* d = display();

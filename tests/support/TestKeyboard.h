@@ -20,6 +20,12 @@ namespace TestKeyboard
     /** Presses and releases the Escape key. */
     bool pressEscape();
 
+    /** Presses and releases an arrow key. */
+    bool pressUp();
+    bool pressDown();
+    bool pressLeft();
+    bool pressRight();
+
     /** Gives the keyboard focus to a window, as a window manager or a host does. */
     bool focusWindow (unsigned long window);
 
