@@ -36,13 +36,13 @@ namespace
     constexpr int hysteresisIterations = 4;
 }
 
-TapeTypeProcessor::TapeTypeProcessor (TapeType type, TapeSpeed speed)
+TapeTypeProcessor::TapeTypeProcessor (TapeType type, TapeSpeed speed, Response response)
+    : slot (tapeSlot (type, speed))
 {
-    const auto& settings = slotSettings[tapeSlot (type, speed)];
+    const auto& settings = slotSettings[slot];
 
-    convolution.loadImpulseResponse (settings.impulseResponse, (size_t) settings.impulseResponseSize,
-                                     settings.stereo, juce::dsp::Convolution::Trim::yes, 0,
-                                     juce::dsp::Convolution::Normalise::no);
+    if (response == Response::atOnce)
+        takeResponse();
 
     inputGain = settings.inputGain;
     outputGain = settings.outputGain;
@@ -65,6 +65,21 @@ TapeTypeProcessor::TapeTypeProcessor (TapeType type, TapeSpeed speed)
 
 TapeTypeProcessor::~TapeTypeProcessor() = default;
 
+void TapeTypeProcessor::takeResponse()
+{
+    const auto& settings = slotSettings[slot];
+    const auto& decoded = responses->getDecoded (slot, settings.impulseResponse, (size_t) settings.impulseResponseSize);
+
+    convolution.loadImpulseResponse (juce::AudioBuffer<float> (decoded.samples), decoded.sampleRate, settings.stereo,
+                                     juce::dsp::Convolution::Trim::yes, juce::dsp::Convolution::Normalise::no);
+
+    // Preparing takes everything queued on the shared loader at once: the response is in place
+    // here rather than whenever the loader gets to it, and the loader's queue never fills up
+    // however many instances a host makes in a row. The real preparation comes later.
+    convolution.prepare ({ 44100.0, 128, 2 });
+    responseTaken = true;
+}
+
 void TapeTypeProcessor::prepare (double newSampleRate, int blockSize)
 {
     sampleRate = (float) newSampleRate;
@@ -83,8 +98,14 @@ void TapeTypeProcessor::prepare (double newSampleRate, int blockSize)
     for (auto& model : hysteresis)
         model.setSampleRate ((double) oversamplingFactor * newSampleRate);
 
+    if (! responseTaken && playedWithoutResponse.load())
+        takeResponse();
+
     const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32) blockSize, 2 };
-    convolution.prepare (spec);
+
+    // A stage without its response holds no convolution engine, and passes its signal through.
+    if (responseTaken)
+        convolution.prepare (spec);
 
     *lowShelf.state = juce::dsp::IIR::ArrayCoefficients<float>::makeLowShelf (newSampleRate, shelfFrequency, lowShelfQ, shelfGain);
     lowShelf.prepare (spec);
@@ -160,7 +181,11 @@ void TapeTypeProcessor::process (juce::AudioBuffer<float>& buffer) noexcept
     juce::dsp::AudioBlock<float> block (buffer);
     juce::dsp::ProcessContextReplacing<float> context (block);
     lowShelf.process (context);
-    convolution.process (context);
+
+    if (responseTaken)
+        convolution.process (context);
+    else
+        playedWithoutResponse.store (true);
 
     buffer.applyGain (outputGain);
 }

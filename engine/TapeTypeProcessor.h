@@ -2,10 +2,12 @@
 
 #include "Crossfade.h"
 #include "HysteresisProcessing.h"
+#include "TapeResponses.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -28,11 +30,19 @@ constexpr int tapeSlot (TapeType type, TapeSpeed speed) noexcept   { return (int
 class TapeTypeProcessor
 {
 public:
-    TapeTypeProcessor (TapeType type, TapeSpeed speed);
+    /** When the stage takes its impulse response: at once, or the first time it plays. */
+    enum class Response { atOnce, whenFirstPlayed };
+
+    TapeTypeProcessor (TapeType type, TapeSpeed speed, Response response = Response::atOnce);
     ~TapeTypeProcessor();
 
-    /** Readies the stage for a host rate and maximum block size. The models' state is kept. */
+    /** Readies the stage for a host rate and maximum block size. The models' state is kept.
+        A stage that has played without its response takes it here.
+    */
     void prepare (double sampleRate, int blockSize);
+
+    /** True once the stage has taken its impulse response. */
+    bool holdsResponse() const noexcept             { return responseTaken; }
 
     /** Takes the oversampling choice (0 to 3, factors 1 to 8) for the next blocks, at once. */
     void setOversamplingIndex (int index) noexcept;
@@ -57,7 +67,12 @@ public:
     int lastOversamplingIndex = 0;
 
     juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>> lowShelf;
-    juce::dsp::Convolution convolution;
+
+private:
+    const std::shared_ptr<TapeResponses> responses = TapeResponses::acquire();
+
+public:
+    juce::dsp::Convolution convolution { responses->getLoader() };
 
     float inputGain = 1.0f;
     float outputGain = 1.0f;
@@ -65,7 +80,12 @@ public:
     float shelfGain = 1.0f;
 
 private:
+    void takeResponse();
     void runModels (juce::AudioBuffer<float>& buffer, int index, std::array<HysteresisProcessing, 2>& models) noexcept;
+
+    const int slot;
+    bool responseTaken = false;
+    std::atomic<bool> playedWithoutResponse { false };
 
     juce::AudioBuffer<float> silentChannel;
 

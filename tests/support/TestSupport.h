@@ -16,9 +16,10 @@ namespace TestSupport
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
+    /** True when the stage's convolution runs its response, or the stage holds none yet. */
     inline bool impulseResponsesLoaded (TapeTypeProcessor& stage)
     {
-        return stage.convolution.getCurrentIRSize() > 0;
+        return ! stage.holdsResponse() || stage.convolution.getCurrentIRSize() > 0;
     }
 
     /** Prepares a stage once its impulse response has been decoded, so that its convolution
