@@ -34,6 +34,12 @@ namespace
     constexpr float lowShelfGain = 0.063095726f;   // -24 dB
     constexpr float lowShelfQ = 0.70710677f;
     constexpr int hysteresisIterations = 4;
+
+    // The convolution runs in pieces of at most this many samples, whatever block size the host
+    // announced: each call of the framework's convolution costs a transform of four times its
+    // prepared block, even for a single sample, so short blocks stay cheap, and longer ones pay
+    // little more than with the announced size as the piece, the responses being short.
+    constexpr int convolutionPiece = 64;
 }
 
 TapeTypeProcessor::TapeTypeProcessor (TapeType type, TapeSpeed speed, Response response)
@@ -104,8 +110,10 @@ void TapeTypeProcessor::prepare (double newSampleRate, int blockSize)
     const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32) blockSize, 2 };
 
     // A stage without its response holds no convolution engine, and passes its signal through.
+    convolutionBlockSize = juce::jmin (blockSize, convolutionPiece);
+
     if (responseTaken)
-        convolution.prepare (spec);
+        convolution.prepare ({ newSampleRate, (juce::uint32) convolutionBlockSize, 2 });
 
     *lowShelf.state = juce::dsp::IIR::ArrayCoefficients<float>::makeLowShelf (newSampleRate, shelfFrequency, lowShelfQ, shelfGain);
     lowShelf.prepare (spec);
@@ -183,7 +191,16 @@ void TapeTypeProcessor::process (juce::AudioBuffer<float>& buffer) noexcept
     lowShelf.process (context);
 
     if (responseTaken)
-        convolution.process (context);
+    {
+        const auto numSamples = block.getNumSamples();
+        const auto piece = (size_t) juce::jmax (1, convolutionBlockSize);
+
+        for (size_t start = 0; start < numSamples; start += piece)
+        {
+            auto part = block.getSubBlock (start, juce::jmin (piece, numSamples - start));
+            convolution.process (juce::dsp::ProcessContextReplacing<float> (part));
+        }
+    }
     else
         playedWithoutResponse.store (true);
 

@@ -85,6 +85,7 @@ private:
 
     const int slot;
     bool responseTaken = false;
+    int convolutionBlockSize = 0;   // the longest piece the convolution takes at once
     std::atomic<bool> playedWithoutResponse { false };
 
     juce::AudioBuffer<float> silentChannel;
