@@ -2,6 +2,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+
 namespace
 {
     std::mutex sharedLock;
@@ -42,7 +44,40 @@ std::shared_ptr<TapeResponses> TapeResponses::acquire()
 }
 
 TapeResponses::TapeResponses() = default;
-TapeResponses::~TapeResponses() = default;
+
+TapeResponses::~TapeResponses()
+{
+    stopTimer();
+}
+
+void TapeResponses::addWaiter (Waiter& waiter)
+{
+    const std::lock_guard<std::mutex> lock (waitersLock);
+    waiters.push_back (&waiter);
+
+    if (waiters.size() == 1)
+        startTimer (waiterCheckMilliseconds);
+}
+
+void TapeResponses::removeWaiter (Waiter& waiter)
+{
+    const std::lock_guard<std::mutex> lock (waitersLock);
+    waiters.erase (std::remove (waiters.begin(), waiters.end(), &waiter), waiters.end());
+
+    if (waiters.empty())
+        stopTimer();
+}
+
+void TapeResponses::timerCallback()
+{
+    if (! playedWithoutResponse.exchange (false))
+        return;
+
+    const std::lock_guard<std::mutex> lock (waitersLock);
+
+    for (auto* waiter : waiters)
+        (*waiter)();
+}
 
 const TapeResponses::Decoded& TapeResponses::getDecoded (int slot, const void* file, size_t fileSize)
 {

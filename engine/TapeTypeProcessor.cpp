@@ -48,7 +48,26 @@ TapeTypeProcessor::TapeTypeProcessor (TapeType type, TapeSpeed speed, Response r
     const auto& settings = slotSettings[slot];
 
     if (response == Response::atOnce)
+    {
         takeResponse();
+        responseReady.store (true);
+    }
+    else
+    {
+        takeResponseOncePlayed = [this]
+        {
+            const std::lock_guard<std::mutex> lock (responseLock);
+
+            if (responseTaken || preparedRate <= 0.0 || ! playedWithoutResponse.load())
+                return;
+
+            takeResponse();
+            convolution.prepare ({ preparedRate, (juce::uint32) convolutionBlockSize, 2 });
+            responseReady.store (true);
+        };
+
+        responses->addWaiter (takeResponseOncePlayed);
+    }
 
     inputGain = settings.inputGain;
     outputGain = settings.outputGain;
@@ -69,7 +88,11 @@ TapeTypeProcessor::TapeTypeProcessor (TapeType type, TapeSpeed speed, Response r
     }
 }
 
-TapeTypeProcessor::~TapeTypeProcessor() = default;
+TapeTypeProcessor::~TapeTypeProcessor()
+{
+    if (takeResponseOncePlayed)
+        responses->removeWaiter (takeResponseOncePlayed);
+}
 
 void TapeTypeProcessor::takeResponse()
 {
@@ -104,16 +127,27 @@ void TapeTypeProcessor::prepare (double newSampleRate, int blockSize)
     for (auto& model : hysteresis)
         model.setSampleRate ((double) oversamplingFactor * newSampleRate);
 
-    if (! responseTaken && playedWithoutResponse.load())
-        takeResponse();
-
     const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32) blockSize, 2 };
 
-    // A stage without its response holds no convolution engine, and passes its signal through.
-    convolutionBlockSize = juce::jmin (blockSize, convolutionPiece);
+    {
+        const std::lock_guard<std::mutex> lock (responseLock);
 
-    if (responseTaken)
-        convolution.prepare ({ newSampleRate, (juce::uint32) convolutionBlockSize, 2 });
+        if (! responseTaken && playedWithoutResponse.load())
+            takeResponse();
+
+        convolutionBlockSize = juce::jmin (blockSize, convolutionPiece);
+        preparedRate = newSampleRate;
+
+        // A stage without its response holds no convolution engine.
+        if (responseTaken)
+            convolution.prepare ({ newSampleRate, (juce::uint32) convolutionBlockSize, 2 });
+
+        responseReady.store (responseTaken);
+    }
+
+    playedDry = false;
+    responseFade.setLength (Crossfade::lengthFor (newSampleRate));
+    responseFade.snapTo (true);
 
     *lowShelf.state = juce::dsp::IIR::ArrayCoefficients<float>::makeLowShelf (newSampleRate, shelfFrequency, lowShelfQ, shelfGain);
     lowShelf.prepare (spec);
@@ -190,21 +224,61 @@ void TapeTypeProcessor::process (juce::AudioBuffer<float>& buffer) noexcept
     juce::dsp::ProcessContextReplacing<float> context (block);
     lowShelf.process (context);
 
-    if (responseTaken)
+    if (responseReady.load())
     {
-        const auto numSamples = block.getNumSamples();
-        const auto piece = (size_t) juce::jmax (1, convolutionBlockSize);
-
-        for (size_t start = 0; start < numSamples; start += piece)
+        // A response that arrives while the stage plays fades in over the signal it passed.
+        if (playedDry)
         {
-            auto part = block.getSubBlock (start, juce::jmin (piece, numSamples - start));
-            convolution.process (juce::dsp::ProcessContextReplacing<float> (part));
+            playedDry = false;
+            responseFade.restart();
+        }
+
+        if (responseFade.isMoving())
+        {
+            const auto numChannels = buffer.getNumChannels();
+            const auto numSamples = buffer.getNumSamples();
+            jassert (numSamples <= outgoingPath.getNumSamples());   // more than prepare() was told
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                outgoingPath.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+
+            convolve (block);
+            responseFade.fillWeights (fadeWeights.data(), numSamples);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto* samples = buffer.getWritePointer (ch);
+                const auto* dry = outgoingPath.getReadPointer (ch);
+
+                for (int i = 0; i < numSamples; ++i)
+                    samples[i] = Crossfade::blend (dry[i], samples[i], fadeWeights[(size_t) i]);
+            }
+        }
+        else
+        {
+            convolve (block);
         }
     }
     else
+    {
+        playedDry = true;
         playedWithoutResponse.store (true);
+        responses->stagePlayedWithoutResponse();
+    }
 
     buffer.applyGain (outputGain);
+}
+
+void TapeTypeProcessor::convolve (juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto numSamples = block.getNumSamples();
+    const auto piece = (size_t) juce::jmax (1, convolutionBlockSize);
+
+    for (size_t start = 0; start < numSamples; start += piece)
+    {
+        auto part = block.getSubBlock (start, juce::jmin (piece, numSamples - start));
+        convolution.process (juce::dsp::ProcessContextReplacing<float> (part));
+    }
 }
 
 void TapeTypeProcessor::runModels (juce::AudioBuffer<float>& buffer, int index, std::array<HysteresisProcessing, 2>& models) noexcept

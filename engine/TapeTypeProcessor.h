@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 /** The tape model of a tape stage. */
@@ -36,13 +37,14 @@ public:
     TapeTypeProcessor (TapeType type, TapeSpeed speed, Response response = Response::atOnce);
     ~TapeTypeProcessor();
 
-    /** Readies the stage for a host rate and maximum block size. The models' state is kept.
-        A stage that has played without its response takes it here.
-    */
+    /** Readies the stage for a host rate and maximum block size. The models' state is kept. */
     void prepare (double sampleRate, int blockSize);
 
-    /** True once the stage has taken its impulse response. */
-    bool holdsResponse() const noexcept             { return responseTaken; }
+    /** True once the stage's convolution runs its impulse response. A stage that takes its
+        response when first played passes its signal through until then: the message thread
+        loads the response soon after, and the stage fades it in.
+    */
+    bool holdsResponse() const noexcept             { return responseReady.load(); }
 
     /** Takes the oversampling choice (0 to 3, factors 1 to 8) for the next blocks, at once. */
     void setOversamplingIndex (int index) noexcept;
@@ -83,10 +85,23 @@ private:
     void takeResponse();
     void runModels (juce::AudioBuffer<float>& buffer, int index, std::array<HysteresisProcessing, 2>& models) noexcept;
 
+    void convolve (juce::dsp::AudioBlock<float>& block) noexcept;
+
     const int slot;
+
+    // The response's taking, away from the audio thread: at a preparation, or on the message
+    // thread once the stage has played without it.
+    std::mutex responseLock;
     bool responseTaken = false;
-    int convolutionBlockSize = 0;   // the longest piece the convolution takes at once
+    double preparedRate = 0.0;
+    TapeResponses::Waiter takeResponseOncePlayed;
+
+    std::atomic<bool> responseReady { false };
     std::atomic<bool> playedWithoutResponse { false };
+    bool playedDry = false;   // since the last preparation, on the audio thread
+    Crossfade responseFade;
+
+    int convolutionBlockSize = 0;   // the longest piece the convolution takes at once
 
     juce::AudioBuffer<float> silentChannel;
 

@@ -346,3 +346,61 @@ TEST (TapeStage, OnlyTheStagesThatChannelTypesPlayHoldResponses)
             EXPECT_EQ (stage.convolution.getCurrentIRSize(), 0);
     }
 }
+
+TEST (TapeStage, AStageFirstPlayedWithoutItsResponseTakesItSoonAfterAndFadesItIn)
+{
+    // Two stages of one slot fed the same signal: one took its response when it was made, the
+    // other takes it once it has played.
+    TapeTypeProcessor early (tape0, speed0);
+    TapeTypeProcessor late (tape0, speed0, TapeTypeProcessor::Response::whenFirstPlayed);
+    early.prepare (hostRate, blockSize);
+    late.prepare (hostRate, blockSize);
+    EXPECT_FALSE (late.holdsResponse());
+    EXPECT_EQ (late.convolution.getCurrentIRSize(), 0);
+
+    int block = 0;
+    const auto playBoth = [&]
+    {
+        std::array<juce::AudioBuffer<float>, 2> outputs;
+
+        for (auto* stage : { &early, &late })
+        {
+            auto buffer = TestSupport::makeSine (2, blockSize, hostRate, 220.0, 0.5f, block * blockSize);
+            stage->process (buffer);
+            outputs[stage == &early ? 0 : 1] = buffer;
+        }
+
+        ++block;
+        return outputs;
+    };
+
+    playBoth();
+    EXPECT_FALSE (late.holdsResponse());   // nothing is loaded on the audio thread
+
+    // The host's message loop runs: the response follows within a few of its turns.
+    for (int turn = 0; turn < 200 && ! late.holdsResponse(); ++turn)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        playBoth();
+    }
+
+    ASSERT_TRUE (late.holdsResponse());
+    EXPECT_EQ (late.convolution.getCurrentIRSize(), early.convolution.getCurrentIRSize());
+
+    // Once the fade (20 ms) and the response's length are past, both stages sound the same.
+    for (int b = 0; b < 12; ++b)
+    {
+        const auto outputs = playBoth();
+        ASSERT_TRUE (TestSupport::allFinite (outputs[1]));
+
+        if (b >= 8)
+        {
+            const auto peak = outputs[0].getMagnitude (0, blockSize);
+            ASSERT_GT (peak, 0.05f);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_NEAR (outputs[1].getSample (ch, i), outputs[0].getSample (ch, i), 1.0e-5f * peak) << "block " << b << ", sample " << i;
+        }
+    }
+}
