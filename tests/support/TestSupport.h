@@ -41,7 +41,7 @@ namespace TestSupport
         return false;
     }
 
-    /** Sets the bus layout and prepares the processor once all ten responses have been decoded. */
+    /** Sets the bus layout and prepares the processor once every stage that holds a response runs it. */
     inline bool prepareLoaded (QuorlinAudioProcessor& processor, double sampleRate, int blockSize, int numChannels = 2)
     {
         const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
