@@ -8,11 +8,15 @@ class TapeProcessor
 public:
     static constexpr int numSlots = 10;
 
+    // Channel types A to D play slots 0, 5, 1 and 6: those take their responses at once, the
+    // others only if they ever play, so that an instance holds no response it cannot use.
+    static constexpr auto whenPlayed = TapeTypeProcessor::Response::whenFirstPlayed;
+
     std::array<TapeTypeProcessor, numSlots> tapeStages {
-        TapeTypeProcessor (tape0, speed0), TapeTypeProcessor (tape1, speed0), TapeTypeProcessor (tape2, speed0),
-        TapeTypeProcessor (tape3, speed0), TapeTypeProcessor (tape4, speed0),
-        TapeTypeProcessor (tape0, speed1), TapeTypeProcessor (tape1, speed1), TapeTypeProcessor (tape2, speed1),
-        TapeTypeProcessor (tape3, speed1), TapeTypeProcessor (tape4, speed1)
+        TapeTypeProcessor (tape0, speed0), TapeTypeProcessor (tape1, speed0), TapeTypeProcessor (tape2, speed0, whenPlayed),
+        TapeTypeProcessor (tape3, speed0, whenPlayed), TapeTypeProcessor (tape4, speed0, whenPlayed),
+        TapeTypeProcessor (tape0, speed1), TapeTypeProcessor (tape1, speed1), TapeTypeProcessor (tape2, speed1, whenPlayed),
+        TapeTypeProcessor (tape3, speed1, whenPlayed), TapeTypeProcessor (tape4, speed1, whenPlayed)
     };
 
     std::array<TapeTypeProcessor*, numSlots> slotTable {

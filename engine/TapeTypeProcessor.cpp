@@ -34,15 +34,40 @@ namespace
     constexpr float lowShelfGain = 0.063095726f;   // -24 dB
     constexpr float lowShelfQ = 0.70710677f;
     constexpr int hysteresisIterations = 4;
+
+    // The convolution runs in pieces of at most this many samples, whatever block size the host
+    // announced: each call of the framework's convolution costs a transform of four times its
+    // prepared block, even for a single sample, so short blocks stay cheap, and longer ones pay
+    // little more than with the announced size as the piece, the responses being short.
+    constexpr int convolutionPiece = 64;
 }
 
-TapeTypeProcessor::TapeTypeProcessor (TapeType type, TapeSpeed speed)
+TapeTypeProcessor::TapeTypeProcessor (TapeType type, TapeSpeed speed, Response response)
+    : slot (tapeSlot (type, speed))
 {
-    const auto& settings = slotSettings[tapeSlot (type, speed)];
+    const auto& settings = slotSettings[slot];
 
-    convolution.loadImpulseResponse (settings.impulseResponse, (size_t) settings.impulseResponseSize,
-                                     settings.stereo, juce::dsp::Convolution::Trim::yes, 0,
-                                     juce::dsp::Convolution::Normalise::no);
+    if (response == Response::atOnce)
+    {
+        takeResponse();
+        responseReady.store (true);
+    }
+    else
+    {
+        takeResponseOncePlayed = [this]
+        {
+            const std::lock_guard<std::mutex> lock (responseLock);
+
+            if (responseTaken || preparedRate <= 0.0 || ! playedWithoutResponse.load())
+                return;
+
+            takeResponse();
+            convolution.prepare ({ preparedRate, (juce::uint32) convolutionBlockSize, 2 });
+            responseReady.store (true);
+        };
+
+        responses->addWaiter (takeResponseOncePlayed);
+    }
 
     inputGain = settings.inputGain;
     outputGain = settings.outputGain;
@@ -63,7 +88,26 @@ TapeTypeProcessor::TapeTypeProcessor (TapeType type, TapeSpeed speed)
     }
 }
 
-TapeTypeProcessor::~TapeTypeProcessor() = default;
+TapeTypeProcessor::~TapeTypeProcessor()
+{
+    if (takeResponseOncePlayed)
+        responses->removeWaiter (takeResponseOncePlayed);
+}
+
+void TapeTypeProcessor::takeResponse()
+{
+    const auto& settings = slotSettings[slot];
+    const auto& decoded = responses->getDecoded (slot, settings.impulseResponse, (size_t) settings.impulseResponseSize);
+
+    convolution.loadImpulseResponse (juce::AudioBuffer<float> (decoded.samples), decoded.sampleRate, settings.stereo,
+                                     juce::dsp::Convolution::Trim::yes, juce::dsp::Convolution::Normalise::no);
+
+    // Preparing takes everything queued on the shared loader at once: the response is in place
+    // here rather than whenever the loader gets to it, and the loader's queue never fills up
+    // however many instances a host makes in a row. The real preparation comes later.
+    convolution.prepare ({ 44100.0, 128, 2 });
+    responseTaken = true;
+}
 
 void TapeTypeProcessor::prepare (double newSampleRate, int blockSize)
 {
@@ -84,7 +128,26 @@ void TapeTypeProcessor::prepare (double newSampleRate, int blockSize)
         model.setSampleRate ((double) oversamplingFactor * newSampleRate);
 
     const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32) blockSize, 2 };
-    convolution.prepare (spec);
+
+    {
+        const std::lock_guard<std::mutex> lock (responseLock);
+
+        if (! responseTaken && playedWithoutResponse.load())
+            takeResponse();
+
+        convolutionBlockSize = juce::jmin (blockSize, convolutionPiece);
+        preparedRate = newSampleRate;
+
+        // A stage without its response holds no convolution engine.
+        if (responseTaken)
+            convolution.prepare ({ newSampleRate, (juce::uint32) convolutionBlockSize, 2 });
+
+        responseReady.store (responseTaken);
+    }
+
+    playedDry = false;
+    responseFade.setLength (Crossfade::lengthFor (newSampleRate));
+    responseFade.snapTo (true);
 
     *lowShelf.state = juce::dsp::IIR::ArrayCoefficients<float>::makeLowShelf (newSampleRate, shelfFrequency, lowShelfQ, shelfGain);
     lowShelf.prepare (spec);
@@ -160,9 +223,62 @@ void TapeTypeProcessor::process (juce::AudioBuffer<float>& buffer) noexcept
     juce::dsp::AudioBlock<float> block (buffer);
     juce::dsp::ProcessContextReplacing<float> context (block);
     lowShelf.process (context);
-    convolution.process (context);
+
+    if (responseReady.load())
+    {
+        // A response that arrives while the stage plays fades in over the signal it passed.
+        if (playedDry)
+        {
+            playedDry = false;
+            responseFade.restart();
+        }
+
+        if (responseFade.isMoving())
+        {
+            const auto numChannels = buffer.getNumChannels();
+            const auto numSamples = buffer.getNumSamples();
+            jassert (numSamples <= outgoingPath.getNumSamples());   // more than prepare() was told
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                outgoingPath.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+
+            convolve (block);
+            responseFade.fillWeights (fadeWeights.data(), numSamples);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto* samples = buffer.getWritePointer (ch);
+                const auto* dry = outgoingPath.getReadPointer (ch);
+
+                for (int i = 0; i < numSamples; ++i)
+                    samples[i] = Crossfade::blend (dry[i], samples[i], fadeWeights[(size_t) i]);
+            }
+        }
+        else
+        {
+            convolve (block);
+        }
+    }
+    else
+    {
+        playedDry = true;
+        playedWithoutResponse.store (true);
+        responses->stagePlayedWithoutResponse();
+    }
 
     buffer.applyGain (outputGain);
+}
+
+void TapeTypeProcessor::convolve (juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto numSamples = block.getNumSamples();
+    const auto piece = (size_t) juce::jmax (1, convolutionBlockSize);
+
+    for (size_t start = 0; start < numSamples; start += piece)
+    {
+        auto part = block.getSubBlock (start, juce::jmin (piece, numSamples - start));
+        convolution.process (juce::dsp::ProcessContextReplacing<float> (part));
+    }
 }
 
 void TapeTypeProcessor::runModels (juce::AudioBuffer<float>& buffer, int index, std::array<HysteresisProcessing, 2>& models) noexcept

@@ -2,11 +2,14 @@
 
 #include "Crossfade.h"
 #include "HysteresisProcessing.h"
+#include "TapeResponses.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 /** The tape model of a tape stage. */
@@ -28,11 +31,20 @@ constexpr int tapeSlot (TapeType type, TapeSpeed speed) noexcept   { return (int
 class TapeTypeProcessor
 {
 public:
-    TapeTypeProcessor (TapeType type, TapeSpeed speed);
+    /** When the stage takes its impulse response: at once, or the first time it plays. */
+    enum class Response { atOnce, whenFirstPlayed };
+
+    TapeTypeProcessor (TapeType type, TapeSpeed speed, Response response = Response::atOnce);
     ~TapeTypeProcessor();
 
     /** Readies the stage for a host rate and maximum block size. The models' state is kept. */
     void prepare (double sampleRate, int blockSize);
+
+    /** True once the stage's convolution runs its impulse response. A stage that takes its
+        response when first played passes its signal through until then: the message thread
+        loads the response soon after, and the stage fades it in.
+    */
+    bool holdsResponse() const noexcept             { return responseReady.load(); }
 
     /** Takes the oversampling choice (0 to 3, factors 1 to 8) for the next blocks, at once. */
     void setOversamplingIndex (int index) noexcept;
@@ -57,7 +69,12 @@ public:
     int lastOversamplingIndex = 0;
 
     juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>> lowShelf;
-    juce::dsp::Convolution convolution;
+
+private:
+    const std::shared_ptr<TapeResponses> responses = TapeResponses::acquire();
+
+public:
+    juce::dsp::Convolution convolution { responses->getLoader() };
 
     float inputGain = 1.0f;
     float outputGain = 1.0f;
@@ -65,7 +82,26 @@ public:
     float shelfGain = 1.0f;
 
 private:
+    void takeResponse();
     void runModels (juce::AudioBuffer<float>& buffer, int index, std::array<HysteresisProcessing, 2>& models) noexcept;
+
+    void convolve (juce::dsp::AudioBlock<float>& block) noexcept;
+
+    const int slot;
+
+    // The response's taking, away from the audio thread: at a preparation, or on the message
+    // thread once the stage has played without it.
+    std::mutex responseLock;
+    bool responseTaken = false;
+    double preparedRate = 0.0;
+    TapeResponses::Waiter takeResponseOncePlayed;
+
+    std::atomic<bool> responseReady { false };
+    std::atomic<bool> playedWithoutResponse { false };
+    bool playedDry = false;   // since the last preparation, on the audio thread
+    Crossfade responseFade;
+
+    int convolutionBlockSize = 0;   // the longest piece the convolution takes at once
 
     juce::AudioBuffer<float> silentChannel;
 

@@ -208,17 +208,17 @@ namespace
     };
 
     const Expected steadyChecksums[] = {
-        { 2, 0, 0, 0x225f2c6e45e38ac1ull }, { 2, 0, 1, 0x9fca70f96028ddf7ull }, { 2, 0, 2, 0x2ba12f3f6f51ad4aull }, { 2, 0, 3, 0x5c2a8b8c65efa6a4ull },
-        { 2, 1, 0, 0xb3eed9b5c8ef412full }, { 2, 1, 1, 0x9f6dd0323fbdc930ull }, { 2, 1, 2, 0x5aaa4b9944bac97eull }, { 2, 1, 3, 0xc7ca50e3eca7ba8bull },
-        { 2, 2, 0, 0x033dc9a2bcd35699ull }, { 2, 2, 1, 0x0ac0e798fc30883eull }, { 2, 2, 2, 0x05b548009007940cull }, { 2, 2, 3, 0x156cc8d479115b75ull },
-        { 2, 3, 0, 0xc11ee2548c62c76full }, { 2, 3, 1, 0xe90241a7ad7a1089ull }, { 2, 3, 2, 0xf966895910175eecull }, { 2, 3, 3, 0x7bf59ba44cbcacb2ull },
-        { 1, 0, 0, 0xa6ac66a5842952b8ull }, { 1, 0, 1, 0x1d272fa1dd8c0a29ull }, { 1, 0, 2, 0xfe1b671fc8785e25ull }, { 1, 0, 3, 0xfcb46604ed8d6fb1ull },
-        { 1, 1, 0, 0x61480ad31546c1f8ull }, { 1, 1, 1, 0x8b5393ad6d5c8802ull }, { 1, 1, 2, 0x4596df1ad9cc41e4ull }, { 1, 1, 3, 0xd6f54cc4f804e76cull },
-        { 1, 2, 0, 0x79453a4453d2d0a4ull }, { 1, 2, 1, 0x69ab6526a6bbc091ull }, { 1, 2, 2, 0xacec64a5be6fbcb5ull }, { 1, 2, 3, 0x5684a86f65a99c79ull },
-        { 1, 3, 0, 0x37556fc7ab5e8c01ull }, { 1, 3, 1, 0x0b345d9508fe2394ull }, { 1, 3, 2, 0xbd156ca5827507a4ull }, { 1, 3, 3, 0xb94ad2d48645eccfull },
+        { 2, 0, 0, 0x5b45be36839fd011ull }, { 2, 0, 1, 0x7458836f62fae309ull }, { 2, 0, 2, 0xe393fb178c6bb31bull }, { 2, 0, 3, 0x073a0eef4f131480ull },
+        { 2, 1, 0, 0x2fcbf0bf8d1c3b30ull }, { 2, 1, 1, 0x45d885afbd7cc1ecull }, { 2, 1, 2, 0xf8abaa9b4587c76full }, { 2, 1, 3, 0xa3e368a1567fbe2bull },
+        { 2, 2, 0, 0x0fddcda7663c5f83ull }, { 2, 2, 1, 0x0098e669b2ac3033ull }, { 2, 2, 2, 0x9ff81f87bb9f3319ull }, { 2, 2, 3, 0x499674e6261941b5ull },
+        { 2, 3, 0, 0xf09a080b6c91fe4aull }, { 2, 3, 1, 0x10132c2b7b04e61dull }, { 2, 3, 2, 0x79a74de1f6f4b620ull }, { 2, 3, 3, 0xadc1d6ba7de7ac55ull },
+        { 1, 0, 0, 0x32cfe6d049c7cc44ull }, { 1, 0, 1, 0x8dcd7b31ff19469aull }, { 1, 0, 2, 0x38596ade5c893dbfull }, { 1, 0, 3, 0x0f61859a0832a992ull },
+        { 1, 1, 0, 0xbe67af313d3d1874ull }, { 1, 1, 1, 0x58613c641a2e72bcull }, { 1, 1, 2, 0xc592c23cfa99691cull }, { 1, 1, 3, 0xb902217cf799b2c3ull },
+        { 1, 2, 0, 0x60796200efaa1de9ull }, { 1, 2, 1, 0xfb4acdaefc439a16ull }, { 1, 2, 2, 0x482769060eab0e65ull }, { 1, 2, 3, 0x43b3e11b2a85fd4aull },
+        { 1, 3, 0, 0xd34aecec15ebdc54ull }, { 1, 3, 1, 0x5ac1fd2d3da3493aull }, { 1, 3, 2, 0xe74c573babd89fa8ull }, { 1, 3, 3, 0x82821a4797e8f4e2ull },
     };
 
-    const std::uint64_t changingChecksums[] = { 0x2d42fa87656082eaull, 0xa6af6bbb1f9c39b7ull };   // stereo, mono
+    const std::uint64_t changingChecksums[] = { 0xea15ef8a47436258ull, 0xd261f451ca541087ull };   // stereo, mono
 
     bool onTheRecordingPlatform()
     {

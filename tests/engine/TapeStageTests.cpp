@@ -5,6 +5,14 @@
 #include <BinaryData.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
 namespace
 {
     struct ImpulseResponseFormat
@@ -207,5 +215,192 @@ TEST (TapeStage, ColoursAndSaturatesASineAtEveryOversampling)
 
         EXPECT_GT (peak, 0.05f);
         EXPECT_LT (peak, 4.0f);
+    }
+}
+
+namespace
+{
+    /** A stage's output, channel after channel, for a sine cut into blocks of the given sizes in
+        turn, after announcing a block size.
+    */
+    std::array<std::vector<float>, 2> outputInBlocks (int announced, std::initializer_list<int> blockSizes, int numSamples)
+    {
+        TapeTypeProcessor stage (tape1, speed1);
+        stage.prepare (hostRate, announced);
+
+        std::array<std::vector<float>, 2> output;
+        int done = 0;
+
+        for (auto next = blockSizes.begin(); done < numSamples; ++next)
+        {
+            if (next == blockSizes.end())
+                next = blockSizes.begin();
+
+            const auto length = juce::jmin (*next, numSamples - done);
+            auto buffer = TestSupport::makeSine (2, length, hostRate, 330.0, 0.6f, done);
+            stage.process (buffer);
+
+            for (int ch = 0; ch < 2; ++ch)
+                output[(size_t) ch].insert (output[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + length);
+
+            done += length;
+        }
+
+        return output;
+    }
+}
+
+TEST (TapeStage, ConvolutionWorkDoesNotDependOnTheAnnouncedBlockSize)
+{
+    // Blocks of 64 samples and less: announcing 64 or 4096 leaves every bit of the output as it
+    // is, since the convolution cuts its work the same way whatever was announced.
+    const auto reference = outputInBlocks (64, { 1, 8, 33, 64, 17 }, 6000);
+
+    for (const auto announced : { 512, 2048, 4096 })
+    {
+        SCOPED_TRACE (announced);
+        EXPECT_EQ (outputInBlocks (announced, { 1, 8, 33, 64, 17 }, 6000), reference);
+    }
+}
+
+TEST (TapeStage, ShortBlocksGiveTheOutputOfLongOnes)
+{
+    const auto whole = outputInBlocks (2048, { 2048 }, 8192);
+    const auto peak = std::abs (*std::max_element (whole[0].begin(), whole[0].end(),
+                                                   [] (float a, float b) { return std::abs (a) < std::abs (b); }));
+    ASSERT_GT (peak, 0.05f);
+
+    for (const auto sizes : { std::initializer_list<int> { 1 }, { 7, 1, 100 }, { 512 } })
+    {
+        const auto cut = outputInBlocks (2048, sizes, 8192);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            ASSERT_EQ (cut[ch].size(), whole[ch].size());
+
+            // Only the rounding of the convolution's transforms may differ: 100 dB below the peak.
+            for (size_t i = 0; i < cut[ch].size(); ++i)
+                ASSERT_NEAR (cut[ch][i], whole[ch][i], 1.0e-5f * peak) << "channel " << ch << ", sample " << i << ", first block " << *sizes.begin();
+        }
+    }
+}
+
+namespace
+{
+    int threadCount()
+    {
+        return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+    }
+
+    /** The number of threads once it is at most the given one, or after a second. A thread that
+        has been joined may take a moment to leave the process's list.
+    */
+    int threadCountOnceAtMost (int limit)
+    {
+        for (int attempt = 0; attempt < 100 && threadCount() > limit; ++attempt)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+        return threadCount();
+    }
+}
+
+TEST (TapeStage, EveryStageSharesOneLoaderThreadThatEndsWithTheLast)
+{
+    const auto before = threadCount();
+
+    {
+        std::vector<std::unique_ptr<TapeTypeProcessor>> stages;
+
+        for (int instance = 0; instance < 8; ++instance)
+            for (const auto speed : { speed0, speed1 })
+                stages.push_back (std::make_unique<TapeTypeProcessor> (tape0, speed));
+
+        for (auto& stage : stages)
+            stage->prepare (hostRate, blockSize);
+
+        EXPECT_LE (threadCount(), before + 1);
+    }
+
+    EXPECT_EQ (threadCountOnceAtMost (before), before);
+}
+
+TEST (TapeStage, OnlyTheStagesThatChannelTypesPlayHoldResponses)
+{
+    QuorlinAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (hostRate, 512);
+    processor.prepareToPlay (hostRate, 512);
+
+    // Channel types A, B, C and D play slots 0, 5, 1 and 6.
+    const std::set<int> played { 0, 5, 1, 6 };
+
+    for (int slot = 0; slot < TapeProcessor::numSlots; ++slot)
+    {
+        SCOPED_TRACE (slot);
+        const auto& stage = processor.tapeProcessor.tapeStages[(size_t) slot];
+        EXPECT_EQ (stage.holdsResponse(), played.count (slot) == 1);
+
+        // Ready from the first block on, with no wait after the one preparation.
+        if (played.count (slot) == 1)
+            EXPECT_GT (stage.convolution.getCurrentIRSize(), 0);
+        else
+            EXPECT_EQ (stage.convolution.getCurrentIRSize(), 0);
+    }
+}
+
+TEST (TapeStage, AStageFirstPlayedWithoutItsResponseTakesItSoonAfterAndFadesItIn)
+{
+    // Two stages of one slot fed the same signal: one took its response when it was made, the
+    // other takes it once it has played.
+    TapeTypeProcessor early (tape0, speed0);
+    TapeTypeProcessor late (tape0, speed0, TapeTypeProcessor::Response::whenFirstPlayed);
+    early.prepare (hostRate, blockSize);
+    late.prepare (hostRate, blockSize);
+    EXPECT_FALSE (late.holdsResponse());
+    EXPECT_EQ (late.convolution.getCurrentIRSize(), 0);
+
+    int block = 0;
+    const auto playBoth = [&]
+    {
+        std::array<juce::AudioBuffer<float>, 2> outputs;
+
+        for (auto* stage : { &early, &late })
+        {
+            auto buffer = TestSupport::makeSine (2, blockSize, hostRate, 220.0, 0.5f, block * blockSize);
+            stage->process (buffer);
+            outputs[stage == &early ? 0 : 1] = buffer;
+        }
+
+        ++block;
+        return outputs;
+    };
+
+    playBoth();
+    EXPECT_FALSE (late.holdsResponse());   // nothing is loaded on the audio thread
+
+    // The host's message loop runs: the response follows within a few of its turns.
+    for (int turn = 0; turn < 200 && ! late.holdsResponse(); ++turn)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        playBoth();
+    }
+
+    ASSERT_TRUE (late.holdsResponse());
+    EXPECT_EQ (late.convolution.getCurrentIRSize(), early.convolution.getCurrentIRSize());
+
+    // Once the fade (20 ms) and the response's length are past, both stages sound the same.
+    for (int b = 0; b < 12; ++b)
+    {
+        const auto outputs = playBoth();
+        ASSERT_TRUE (TestSupport::allFinite (outputs[1]));
+
+        if (b >= 8)
+        {
+            const auto peak = outputs[0].getMagnitude (0, blockSize);
+            ASSERT_GT (peak, 0.05f);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_NEAR (outputs[1].getSample (ch, i), outputs[0].getSample (ch, i), 1.0e-5f * peak) << "block " << b << ", sample " << i;
+        }
     }
 }

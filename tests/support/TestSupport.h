@@ -16,9 +16,10 @@ namespace TestSupport
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
+    /** True when the stage's convolution runs its response, or the stage holds none yet. */
     inline bool impulseResponsesLoaded (TapeTypeProcessor& stage)
     {
-        return stage.convolution.getCurrentIRSize() > 0;
+        return ! stage.holdsResponse() || stage.convolution.getCurrentIRSize() > 0;
     }
 
     /** Prepares a stage once its impulse response has been decoded, so that its convolution
@@ -40,7 +41,7 @@ namespace TestSupport
         return false;
     }
 
-    /** Sets the bus layout and prepares the processor once all ten responses have been decoded. */
+    /** Sets the bus layout and prepares the processor once every stage that holds a response runs it. */
     inline bool prepareLoaded (QuorlinAudioProcessor& processor, double sampleRate, int blockSize, int numChannels = 2)
     {
         const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
