@@ -667,6 +667,11 @@ void QuorlinAudioProcessorEditor::prepareFirstOpening()
     prepareStretchedArtwork();
 }
 
+std::shared_ptr<EditorWarmUp> QuorlinAudioProcessorEditor::warmUp()
+{
+    return SharedPictures::acquire();
+}
+
 std::shared_ptr<SharedPictures> QuorlinAudioProcessorEditor::startPictures()
 {
     auto started = SharedPictures::startDecoding();

@@ -97,6 +97,11 @@ public:
     */
     static std::function<juce::Rectangle<int> (juce::Rectangle<int> screenArea)> displayUserArea;
 
+    /** What each instance holds so that its editors open quickly: the shared pictures, which
+        start decoding a moment after the instance is made.
+    */
+    static std::shared_ptr<EditorWarmUp> warmUp();
+
     /** Does ahead what the first opening of an editor in a process costs once: sets up the window
         system, loads the fonts the editor draws with and has the artwork stretched in the
         background for the size the next editor opens at. Message thread; the shared pictures

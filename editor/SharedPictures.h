@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EditorWarmUp.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <memory>
@@ -7,7 +9,7 @@
 /** The editor's embedded pictures, decoded once per process and shared by every plug-in instance,
     and the artwork stretched to the editor's size.
 
-    Each processor holds the pictures (acquire), so they live, decoded, for as long as any instance
+    Each processor holds the pictures (acquire, as its editor warm-up), so they live, decoded, for as long as any instance
     does, and an editor that opens again never decodes them again. Nothing is decoded while an
     instance is new: one that a host makes and drops at once, as a plug-in scan does, costs
     nothing. Decoding starts a moment later (startDelayMs), or at once when an editor asks for
@@ -20,10 +22,10 @@
     opening (QuorlinAudioProcessorEditor::prepareFirstOpening), which has the artwork stretched in
     the background for the size the next editor opens at.
 */
-class SharedPictures final
+class SharedPictures final : public EditorWarmUp
 {
 public:
-    ~SharedPictures();
+    ~SharedPictures() override;
 
     /** How long an instance lives before its pictures start decoding, unless an editor asks first. */
     static constexpr int startDelayMs = 1000;

@@ -263,14 +263,15 @@ namespace
             openAndPaint (*instances.back());
         }
 
-        instances.front()->editorPictures->waitUntilDecoded();
-        std::set<SharedPictures*> copies;
+        const auto pictures = SharedPictures::acquire();
+        pictures->waitUntilDecoded();
+        std::set<EditorWarmUp*> copies;
 
         for (const auto& instance : instances)
-            copies.insert (instance->editorPictures.get());
+            copies.insert (instance->editorWarmUp.get());
 
         return FreshProcess::Results { { "resident_MB", residentMegabytes() },
-                                       { "pictures_MB", (double) instances.front()->editorPictures->getDecodedSize() / 1.0e6 },
+                                       { "pictures_MB", (double) pictures->getDecodedSize() / 1.0e6 },
                                        { "picture_copies", (double) copies.size() } };
     });
 
@@ -284,7 +285,7 @@ namespace
         if (picturesHeld != 0)
         {
             holder = std::make_unique<QuorlinAudioProcessor>();
-            holder->editorPictures->waitUntilDecoded();
+            SharedPictures::acquire()->waitUntilDecoded();
             SharedPictures::waitUntilIdle();
         }
 

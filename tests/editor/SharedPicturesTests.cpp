@@ -71,7 +71,7 @@ TEST_F (SharedPictureTest, EachPictureIsTheOneItsFileHolds)
 TEST_F (SharedPictureTest, InstancesShareOneCopyThatGoesWithTheLastOfThem)
 {
     auto second = std::make_unique<QuorlinAudioProcessor>();
-    ASSERT_EQ (second->editorPictures, processor->editorPictures);
+    ASSERT_EQ (second->editorWarmUp, processor->editorWarmUp);
 
     // Two editors, one picture in memory.
     open();
@@ -80,10 +80,14 @@ TEST_F (SharedPictureTest, InstancesShareOneCopyThatGoesWithTheLastOfThem)
     EXPECT_EQ (editor->powerButton.picture.getPixelData(), otherEditor->powerButton.picture.getPixelData());
 
     // Every picture decoded, and each once: 12 pictures, about 46 MB.
-    processor->editorPictures->waitUntilDecoded();
-    const auto decodedSize = processor->editorPictures->getDecodedSize();
-    EXPECT_GT (decodedSize, (size_t) 40'000'000);
-    EXPECT_LT (decodedSize, (size_t) 50'000'000);
+    {
+        const auto pictures = std::dynamic_pointer_cast<SharedPictures> (processor->editorWarmUp);
+        ASSERT_NE (pictures, nullptr);
+        pictures->waitUntilDecoded();
+        const auto decodedSize = pictures->getDecodedSize();
+        EXPECT_GT (decodedSize, (size_t) 40'000'000);
+        EXPECT_LT (decodedSize, (size_t) 50'000'000);
+    }
 
     // An editor closing keeps them; the last instance going releases them.
     const auto needle = SharedPictures::get (BinaryData::needle_meter_png, BinaryData::needle_meter_pngSize);
@@ -111,7 +115,7 @@ TEST_F (SharedPictureTest, AnEditorOpenedWhileThePicturesDecodeShowsThemAllOnIts
     const auto firstPaint = EditorTestSupport::snapshot (*editor);
 
     // Opened the same way again, from no settings file, once everything is decoded.
-    processor->editorPictures->waitUntilDecoded();
+    SharedPictures::acquire()->waitUntilDecoded();
     close();
     settingsFolder().deleteRecursively();
     open().setSize (1100, 852);
@@ -222,7 +226,7 @@ TEST_F (SharedPictureTest, AnInstanceDroppedWithEveryCoreBusyGoesAsFastAsOneWhos
     {
         const BusyCores busy;
         QuorlinAudioProcessor holder;
-        holder.editorPictures->waitUntilDecoded();
+        SharedPictures::acquire()->waitUntilDecoded();
 
         for (int run = 0; run < 3; ++run)
             ready.push_back (timeToDrop (std::make_unique<QuorlinAudioProcessor>()));
@@ -290,7 +294,7 @@ TEST_F (SharedPictureTest, AnInstanceKeptForAMomentHasItsPicturesAndTheArtworkFo
         const auto prepared = [&c] { return SharedPictures::hasStretchedArtwork (c.artworkWidth, c.artworkHeight); };
         ASSERT_TRUE (dispatchUntil (prepared, 20.0)) << c.artworkWidth;
         SharedPictures::waitUntilIdle();
-        EXPECT_GT (processor->editorPictures->getDecodedSize(), (size_t) 40'000'000);
+        EXPECT_GT (SharedPictures::acquire()->getDecodedSize(), (size_t) 40'000'000);
 
         // The whole artwork stretched over the area, as the editor would draw it itself.
         const auto artwork = juce::ImageFileFormat::loadFrom (BinaryData::background_png, BinaryData::background_pngSize);
