@@ -67,6 +67,14 @@ public:
     /** Waits until the pictures' threads have nothing to do: nothing under way, nothing due. */
     static void waitUntilIdle();
 
+    /** While held, every decode that starts waits before it decodes, and so stays under way until
+        the hold is released: how tests drop an instance in the middle of a decode.
+    */
+    static void holdDecoding (bool held);
+
+    /** How many decodes are waiting on the hold. */
+    static int getNumDecodesHeld();
+
     /** The bytes the decoded pictures take, those decoded so far. */
     size_t getDecodedSize() const;
 
