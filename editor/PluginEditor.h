@@ -265,6 +265,9 @@ private:
     /** The framework's settings file, or nullptr when it has none. */
     juce::PropertiesFile* settingsFile();
 
+    /** Has the framework choose the settings file after this paint, the first time. */
+    void testSettingsFileAfterPainting();
+
     /** The largest scale, from half to one and a half times the design size, at which the window
         fits the user area of the display it is on: from where it is when it is on the screen
         and fromWhereItIs is set, otherwise the area's whole size.
@@ -277,7 +280,9 @@ private:
     bool isPowerOff() const;
     void drawArtwork (juce::Graphics&, juce::Rectangle<int> area);
 
-    /** Starts the pictures decoding and has the artwork stretched for the size the window opens at. */
+    /** Starts the pictures decoding and, unless the artwork is kept stretched already, has it
+        stretched for the size the window opens at.
+    */
     static std::shared_ptr<SharedPictures> startPictures();
     static void prepareStretchedArtwork();
 
@@ -319,6 +324,12 @@ private:
         the editors that open later at that size.
     */
     juce::Image stretchedArtwork;
+
+    /** Whether the framework has been let choose the settings file, which saves the machine-wide
+        file to learn whether it can; that save waits for the disk, so it comes once the window
+        has been painted, and the file is chosen by its write access until then.
+    */
+    bool settingsFileTested = false, settingsFileTestPosted = false;
 
     /** The info line shows the idle line, built from this rate and oversampling choice. */
     bool idleLineShown = false;

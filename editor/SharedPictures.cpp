@@ -205,6 +205,12 @@ public:
         return work.stretchedArtwork.isValid() && work.stretchedArtwork.getBounds().getBottomRight() == size;
     }
 
+    bool keepsStretchedArtwork (const Work& work)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return work.stretchedArtwork.isValid();
+    }
+
     /** An editor's own copy replaces the kept one and what was asked before it. */
     void keepStretchedArtwork (Work& work, const juce::Image& stretched)
     {
@@ -447,6 +453,12 @@ bool SharedPictures::hasStretchedArtwork (int width, int height)
 {
     const auto pictures = held();
     return pictures != nullptr && Workers::instance().keepsStretchedArtwork (*pictures->work, { width, height });
+}
+
+bool SharedPictures::hasStretchedArtwork()
+{
+    const auto pictures = held();
+    return pictures != nullptr && Workers::instance().keepsStretchedArtwork (*pictures->work);
 }
 
 void SharedPictures::prepareStretchedArtwork (int width, int height)

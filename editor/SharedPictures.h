@@ -58,6 +58,9 @@ public:
     /** Whether a stretched copy of the artwork of width x height pixels is kept for the editors. */
     static bool hasStretchedArtwork (int width, int height);
 
+    /** Whether a stretched copy of the artwork of any size is kept for the editors. */
+    static bool hasStretchedArtwork();
+
     /** Whether the shared pictures exist, that is whether some instance holds them. */
     static bool areHeld();
 
