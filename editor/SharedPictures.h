@@ -9,14 +9,14 @@
 /** The editor's embedded pictures, decoded once per process and shared by every plug-in instance,
     and the artwork stretched to the editor's size.
 
-    Each processor holds the pictures (acquire, as its editor warm-up), so they live, decoded, for as long as any instance
-    does, and an editor that opens again never decodes them again. Nothing is decoded while an
-    instance is new: one that a host makes and drops at once, as a plug-in scan does, costs
-    nothing. Decoding starts a moment later (startDelayMs), or at once when an editor asks for
-    them, on threads of the module's own that outlive every instance, so that dropping an instance
-    never waits: once the last holder has gone, what has not started is dropped and what is under
-    way finishes by itself. Work under way when the module is unloaded is waited for there; no
-    thread is ever stopped by force.
+    Each processor holds the pictures as its editor warm-up (acquire), so they live, decoded, for as
+    long as any instance does, and an editor that opens again never decodes them again. Nothing is
+    decoded while an instance is new: one that a host makes and drops at once, as a plug-in scan
+    does, costs nothing. Decoding starts a moment later (startDelayMs), or at once when an editor
+    asks for them, on threads of the module's own that outlive every instance, so that dropping an
+    instance never waits: once the last holder has gone, what has not started is dropped and what
+    is under way finishes by itself. Work under way when the module is unloaded is waited for
+    there; no thread is ever stopped by force.
 
     When decoding starts ahead of any editor, the message thread then prepares the editor's first
     opening (QuorlinAudioProcessorEditor::prepareFirstOpening), which has the artwork stretched in
