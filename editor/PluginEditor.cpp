@@ -545,7 +545,34 @@ juce::PropertiesFile::Options QuorlinAudioProcessorEditor::settingsOptions()
 
 juce::PropertiesFile* QuorlinAudioProcessorEditor::settingsFile()
 {
-    return appProperties.getCommonSettings (true);
+    if (settingsFileTested)
+        return appProperties.getCommonSettings (true);
+
+    auto* machineWide = appProperties.getCommonSettings (false);
+
+    if (machineWide == nullptr || machineWide->getFile().hasWriteAccess())
+        return machineWide;
+
+    return appProperties.getUserSettings();
+}
+
+// Once the window is on the screen, the framework's choice of the settings file is made, for the
+// rest of the editor's life.
+void QuorlinAudioProcessorEditor::testSettingsFileAfterPainting()
+{
+    if (settingsFileTestPosted)
+        return;
+
+    settingsFileTestPosted = true;
+
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuorlinAudioProcessorEditor> (this)]
+    {
+        if (safe != nullptr)
+        {
+            safe->settingsFileTested = true;
+            safe->settingsFile();
+        }
+    });
 }
 
 //==============================================================================
@@ -654,6 +681,8 @@ void QuorlinAudioProcessorEditor::paint (juce::Graphics& g)
 
     g.setOpacity (1.0f);
     drawArtwork (g, artwork);
+
+    testSettingsFileAfterPainting();
 }
 
 // The meters repaint 30 times a second, and stretching the artwork under them is most of that
@@ -682,10 +711,20 @@ void QuorlinAudioProcessorEditor::prepareFirstOpening()
     prepareStretchedArtwork();
 }
 
+std::shared_ptr<EditorWarmUp> QuorlinAudioProcessorEditor::warmUp()
+{
+    return SharedPictures::acquire();
+}
+
 std::shared_ptr<SharedPictures> QuorlinAudioProcessorEditor::startPictures()
 {
     auto started = SharedPictures::startDecoding();
-    prepareStretchedArtwork();
+
+    // An editor that opens again finds the artwork kept at the size the last one drew it at,
+    // which is the size it opens at: nothing to read or to ask of the pictures' threads.
+    if (! SharedPictures::hasStretchedArtwork())
+        prepareStretchedArtwork();
+
     return started;
 }
 

@@ -99,6 +99,11 @@ public:
     */
     static std::function<juce::Rectangle<int> (juce::Rectangle<int> screenArea)> displayUserArea;
 
+    /** What each instance holds so that its editors open quickly: the shared pictures, which
+        start decoding a moment after the instance is made.
+    */
+    static std::shared_ptr<EditorWarmUp> warmUp();
+
     /** Does ahead what the first opening of an editor in a process costs once: sets up the window
         system, loads the fonts the editor draws with and has the artwork stretched in the
         background for the size the next editor opens at. Message thread; the shared pictures
@@ -306,6 +311,9 @@ private:
     /** The framework's settings file, or nullptr when it has none. */
     juce::PropertiesFile* settingsFile();
 
+    /** Has the framework choose the settings file after this paint, the first time. */
+    void testSettingsFileAfterPainting();
+
     /** The largest scale, from half to one and a half times the design size, at which the window
         fits the user area of the display it is on: from where it is when it is on the screen
         and fromWhereItIs is set, otherwise the area's whole size.
@@ -321,7 +329,9 @@ private:
     bool isPowerOff() const;
     void drawArtwork (juce::Graphics&, juce::Rectangle<int> area);
 
-    /** Starts the pictures decoding and has the artwork stretched for the size the window opens at. */
+    /** Starts the pictures decoding and, unless the artwork is kept stretched already, has it
+        stretched for the size the window opens at.
+    */
     static std::shared_ptr<SharedPictures> startPictures();
     static void prepareStretchedArtwork();
 
@@ -363,6 +373,12 @@ private:
         the editors that open later at that size.
     */
     juce::Image stretchedArtwork;
+
+    /** Whether the framework has been let choose the settings file, which saves the machine-wide
+        file to learn whether it can; that save waits for the disk, so it comes once the window
+        has been painted, and the file is chosen by its write access until then.
+    */
+    bool settingsFileTested = false, settingsFileTestPosted = false;
 
     /** The info line shows the idle line, built from this rate and oversampling choice. */
     bool idleLineShown = false;

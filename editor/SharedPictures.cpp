@@ -23,6 +23,43 @@ namespace
 
     std::atomic<int> decodesStarted { 0 };
 
+    /** Keeps decodes under way for as long as the tests hold it. */
+    class DecodingHold
+    {
+    public:
+        void set (bool shouldHold)
+        {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                held = shouldHold;
+            }
+
+            released.notify_all();
+        }
+
+        void passThrough()
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            ++waiting;
+            released.wait (lock, [this] { return ! held; });
+            --waiting;
+        }
+
+        int numWaiting()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            return waiting;
+        }
+
+    private:
+        std::mutex mutex;
+        std::condition_variable released;
+        bool held = false;
+        int waiting = 0;
+    };
+
+    DecodingHold decodingHold;
+
     // Straight to the one format they are in: the framework's list of formats is a static that
     // may be gone while the module unloads and a picture is still decoding.
     juce::Image decode (const void* data, int numBytes)
@@ -168,6 +205,12 @@ public:
         return work.stretchedArtwork.isValid() && work.stretchedArtwork.getBounds().getBottomRight() == size;
     }
 
+    bool keepsStretchedArtwork (const Work& work)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return work.stretchedArtwork.isValid();
+    }
+
     /** An editor's own copy replaces the kept one and what was asked before it. */
     void keepStretchedArtwork (Work& work, const juce::Image& stretched)
     {
@@ -265,6 +308,7 @@ private:
             if (task->picture != nullptr)
             {
                 ++work.nextPicture;
+                ++decodesStarted;
             }
             else
             {
@@ -298,7 +342,7 @@ private:
     {
         if (auto* picture = task.picture)
         {
-            ++decodesStarted;
+            decodingHold.passThrough();
             picture->image = decode (picture->data, picture->size);
             picture->decoded.signal();
             return {};
@@ -411,6 +455,12 @@ bool SharedPictures::hasStretchedArtwork (int width, int height)
     return pictures != nullptr && Workers::instance().keepsStretchedArtwork (*pictures->work, { width, height });
 }
 
+bool SharedPictures::hasStretchedArtwork()
+{
+    const auto pictures = held();
+    return pictures != nullptr && Workers::instance().keepsStretchedArtwork (*pictures->work);
+}
+
 void SharedPictures::prepareStretchedArtwork (int width, int height)
 {
     if (const auto pictures = held())
@@ -425,6 +475,16 @@ int SharedPictures::getNumDecodesStarted()
 void SharedPictures::waitUntilIdle()
 {
     Workers::instance().waitUntilIdle();
+}
+
+void SharedPictures::holdDecoding (bool shouldHold)
+{
+    decodingHold.set (shouldHold);
+}
+
+int SharedPictures::getNumDecodesHeld()
+{
+    return decodingHold.numWaiting();
 }
 
 size_t SharedPictures::getDecodedSize() const

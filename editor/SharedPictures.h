@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EditorWarmUp.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <memory>
@@ -7,23 +9,23 @@
 /** The editor's embedded pictures, decoded once per process and shared by every plug-in instance,
     and the artwork stretched to the editor's size.
 
-    Each processor holds the pictures (acquire), so they live, decoded, for as long as any instance
-    does, and an editor that opens again never decodes them again. Nothing is decoded while an
-    instance is new: one that a host makes and drops at once, as a plug-in scan does, costs
-    nothing. Decoding starts a moment later (startDelayMs), or at once when an editor asks for
-    them, on threads of the module's own that outlive every instance, so that dropping an instance
-    never waits: once the last holder has gone, what has not started is dropped and what is under
-    way finishes by itself. Work under way when the module is unloaded is waited for there; no
-    thread is ever stopped by force.
+    Each processor holds the pictures as its editor warm-up (acquire), so they live, decoded, for as
+    long as any instance does, and an editor that opens again never decodes them again. Nothing is
+    decoded while an instance is new: one that a host makes and drops at once, as a plug-in scan
+    does, costs nothing. Decoding starts a moment later (startDelayMs), or at once when an editor
+    asks for them, on threads of the module's own that outlive every instance, so that dropping an
+    instance never waits: once the last holder has gone, what has not started is dropped and what
+    is under way finishes by itself. Work under way when the module is unloaded is waited for
+    there; no thread is ever stopped by force.
 
     When decoding starts ahead of any editor, the message thread then prepares the editor's first
     opening (QuorlinAudioProcessorEditor::prepareFirstOpening), which has the artwork stretched in
     the background for the size the next editor opens at.
 */
-class SharedPictures final
+class SharedPictures final : public EditorWarmUp
 {
 public:
-    ~SharedPictures();
+    ~SharedPictures() override;
 
     /** How long an instance lives before its pictures start decoding, unless an editor asks first. */
     static constexpr int startDelayMs = 1000;
@@ -56,6 +58,9 @@ public:
     /** Whether a stretched copy of the artwork of width x height pixels is kept for the editors. */
     static bool hasStretchedArtwork (int width, int height);
 
+    /** Whether a stretched copy of the artwork of any size is kept for the editors. */
+    static bool hasStretchedArtwork();
+
     /** Whether the shared pictures exist, that is whether some instance holds them. */
     static bool areHeld();
 
@@ -64,6 +69,14 @@ public:
 
     /** Waits until the pictures' threads have nothing to do: nothing under way, nothing due. */
     static void waitUntilIdle();
+
+    /** While held, every decode that starts waits before it decodes, and so stays under way until
+        the hold is released: how tests drop an instance in the middle of a decode.
+    */
+    static void holdDecoding (bool held);
+
+    /** How many decodes are waiting on the hold. */
+    static int getNumDecodesHeld();
 
     /** The bytes the decoded pictures take, those decoded so far. */
     size_t getDecodedSize() const;

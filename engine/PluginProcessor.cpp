@@ -35,7 +35,8 @@ namespace
 QuorlinAudioProcessor::QuorlinAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      editorWarmUp (QuorlinAudioProcessorEditor::warmUp())
 {
     // These coefficients only fix each filter's order (and so its state size); every block
     // replaces them before a filter runs.

@@ -3,10 +3,10 @@
 #include "BrassockCompEngine.h"
 #include "BypassDelay.h"
 #include "Crossfade.h"
+#include "EditorWarmUp.h"
 #include "EnvelopeFollower.h"
 #include "Glide.h"
 #include "TapeProcessor.h"
-#include "editor/SharedPictures.h"
 #include "presets/PresetBox.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -82,11 +82,11 @@ public:
 
     static constexpr const char* stateType = "VastrelV3";
 
-    /** The editor's pictures, shared by every instance and kept while the instance lives. They
-        start decoding in the background a moment after the first instance is made, so that an
-        instance a host makes and drops at once (a scan) decodes nothing and never waits for them.
+    /** What the editor's side prepares ahead of its opening, shared by every instance and kept
+        while the instance lives. It starts in the background a moment after the instance is made,
+        so that an instance a host makes and drops at once (a scan) costs nothing and never waits.
     */
-    const std::shared_ptr<SharedPictures> editorPictures = SharedPictures::acquire();
+    const std::shared_ptr<EditorWarmUp> editorWarmUp;
 
     /** Latency reported for each oversampling choice. */
     static constexpr std::array<int, 4> oversamplingLatency { 0, 9, 11, 13 };

@@ -10,18 +10,24 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
 // One paint of a knob or meter into an image with the software renderer, at the editor's design
 // scale (r = 1) and at its largest (r = 1.5), in microseconds per paint; the whole editor: a full
 // paint, and what one 33 ms period of an open editor costs while nothing changes; and, each in a
-// fresh process, how long a host waits for the editor to open, the memory its pictures take and
-// what making and dropping an instance costs.
+// fresh process, how long a host waits for the editor to open (run it under an X server of 8-bit
+// and of 24-bit depth: the framework sets up no window system on the first), the memory its
+// pictures take, what making and dropping an instance costs, and how dropping one whose
+// pictures are not ready compares with dropping one whose pictures are.
 
 namespace
 {
@@ -214,6 +220,15 @@ namespace
         return { { "opening_ms", whole }, { "making_ms", made }, { "painting_ms", painted } };
     }
 
+    /** How many times the instance benchmarks make and drop an instance; they report the median. */
+    constexpr int runs = 5;
+
+    double medianOf (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+
     /** The process's resident memory, in megabytes. */
     double residentMegabytes()
     {
@@ -263,14 +278,15 @@ namespace
             openAndPaint (*instances.back());
         }
 
-        instances.front()->editorPictures->waitUntilDecoded();
-        std::set<SharedPictures*> copies;
+        const auto pictures = SharedPictures::acquire();
+        pictures->waitUntilDecoded();
+        std::set<EditorWarmUp*> copies;
 
         for (const auto& instance : instances)
-            copies.insert (instance->editorPictures.get());
+            copies.insert (instance->editorWarmUp.get());
 
         return FreshProcess::Results { { "resident_MB", residentMegabytes() },
-                                       { "pictures_MB", (double) instances.front()->editorPictures->getDecodedSize() / 1.0e6 },
+                                       { "pictures_MB", (double) pictures->getDecodedSize() / 1.0e6 },
                                        { "picture_copies", (double) copies.size() } };
     });
 
@@ -284,14 +300,14 @@ namespace
         if (picturesHeld != 0)
         {
             holder = std::make_unique<QuorlinAudioProcessor>();
-            holder->editorPictures->waitUntilDecoded();
+            SharedPictures::acquire()->waitUntilDecoded();
             SharedPictures::waitUntilIdle();
         }
 
         const auto decodesBefore = SharedPictures::getNumDecodesStarted();
         std::vector<double> making, dropping;
 
-        for (int run = 0; run < 5; ++run)
+        for (int run = 0; run < runs; ++run)
         {
             auto start = Clock::now();
             auto processor = std::make_unique<QuorlinAudioProcessor>();
@@ -304,14 +320,83 @@ namespace
             dropping.push_back (millisecondsSince (start));
         }
 
-        const auto median = [] (std::vector<double> values)
-        {
-            std::sort (values.begin(), values.end());
-            return values[values.size() / 2];
-        };
-
-        return FreshProcess::Results { { "making_ms", median (making) }, { "dropping_ms", median (dropping) },
+        return FreshProcess::Results { { "making_ms", medianOf (making) }, { "dropping_ms", medianOf (dropping) },
                                        { "pictures_decoded", (double) (SharedPictures::getNumDecodesStarted() - decodesBefore) } };
+    });
+
+    /** A spinning thread on every core, for as long as it lives. */
+    class BusyCores
+    {
+    public:
+        BusyCores()
+        {
+            for (unsigned i = 0; i < juce::jmax (1u, std::thread::hardware_concurrency()); ++i)
+                spinners.emplace_back ([this]
+                {
+                    while (! stop.load())
+                        spins.fetch_add (1, std::memory_order_relaxed);
+                });
+        }
+
+        ~BusyCores()
+        {
+            stop = true;
+
+            for (auto& spinner : spinners)
+                spinner.join();
+        }
+
+    private:
+        std::atomic<bool> stop { false };
+        std::atomic<std::uint64_t> spins { 0 };
+        std::vector<std::thread> spinners;
+    };
+
+    /** The median time, in milliseconds, that dropping an instance takes with every core busy,
+        each instance made fresh and prepared for a moment first.
+    */
+    double medianDroppingTime (const std::function<void()>& beforeDropping)
+    {
+        const BusyCores busy;
+        std::vector<double> dropping;
+
+        for (int run = 0; run < runs; ++run)
+        {
+            auto instance = std::make_unique<QuorlinAudioProcessor>();
+            beforeDropping();
+
+            const auto start = Clock::now();
+            instance.reset();
+            dropping.push_back (millisecondsSince (start));
+        }
+
+        return medianOf (dropping);
+    }
+
+    // What a host's scan or a closed project costs as an instance goes, with every core busy:
+    // 1, an instance made and dropped at once; 2, one dropped while its pictures decode (after
+    // waiting for a small one); each against the same with another instance holding the
+    // pictures decoded, which is what dropping costs when they have nothing to do with it.
+    const auto instanceDropping = FreshProcess::add ("instance dropping", [] (int64_t situation)
+    {
+        double ready = 0.0;
+
+        {
+            QuorlinAudioProcessor holder;
+            SharedPictures::acquire()->waitUntilDecoded();
+            SharedPictures::waitUntilIdle();
+            ready = medianDroppingTime ([] {});
+        }
+
+        SharedPictures::waitUntilIdle();
+
+        const auto dropping = medianDroppingTime ([situation]
+        {
+            if (situation == 2)
+                SharedPictures::get (BinaryData::logo_png, BinaryData::logo_pngSize);
+        });
+
+        return FreshProcess::Results { { "dropping_ms", dropping }, { "ready_ms", ready }, { "times_ready", dropping / ready } };
     });
 }
 
@@ -333,3 +418,9 @@ static void BM_InstanceMaking (benchmark::State& state)
     FreshProcess::measure (state, "instance making", "making_ms");
 }
 BENCHMARK (BM_InstanceMaking)->ArgName ("pictures_held")->Arg (0)->Arg (1)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+static void BM_InstanceDropping (benchmark::State& state)
+{
+    FreshProcess::measure (state, "instance dropping", "dropping_ms");
+}
+BENCHMARK (BM_InstanceDropping)->ArgName ("situation")->Arg (1)->Arg (2)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);

@@ -251,6 +251,23 @@ TEST_F (EditorWindow, LayingOutAgainAtTheSameWidthStartsNoSave)
     EXPECT_TRUE (settings.needsToBeSaved());
 }
 
+// The framework learns whether the machine-wide file can be written by saving it, and a save
+// waits for the disk: an opening does it once its window has been painted, not before.
+TEST_F (EditorWindow, OpeningSavesTheSettingsFileOnlyOnceTheWindowIsPainted)
+{
+    writeSetting ("sizeRatio", "0.75");
+    const juce::Time longAgo (2020, 0, 1, 12, 0);
+    ASSERT_TRUE (settingsFileOnDisk().setLastModificationTime (longAgo));
+
+    open();
+    EXPECT_TRUE (TestSupport::runPendingMessages());
+    EXPECT_EQ (settingsFileOnDisk().getLastModificationTime(), longAgo);
+
+    EditorTestSupport::snapshot (*editor);
+    EXPECT_TRUE (TestSupport::runUntil ([longAgo] { return settingsFileOnDisk().getLastModificationTime() != longAgo; }));
+    EXPECT_EQ (storedSetting ("sizeRatio").getDoubleValue(), 0.75);
+}
+
 TEST_F (EditorWindow, InfoLineFontIsFourteenUntilTheNextLayout)
 {
     open();

@@ -2,17 +2,15 @@
 // pictures the embedded files hold.
 
 #include "support/EditorWindowSupport.h"
+#include "support/Watchdog.h"
 
 #include "editor/SharedPictures.h"
 
 #include <BinaryData.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <functional>
-#include <thread>
-#include <vector>
+#include <string>
 
 using namespace EditorWindowSupport;
 
@@ -71,7 +69,7 @@ TEST_F (SharedPictureTest, EachPictureIsTheOneItsFileHolds)
 TEST_F (SharedPictureTest, InstancesShareOneCopyThatGoesWithTheLastOfThem)
 {
     auto second = std::make_unique<QuorlinAudioProcessor>();
-    ASSERT_EQ (second->editorPictures, processor->editorPictures);
+    ASSERT_EQ (second->editorWarmUp, processor->editorWarmUp);
 
     // Two editors, one picture in memory.
     open();
@@ -80,10 +78,14 @@ TEST_F (SharedPictureTest, InstancesShareOneCopyThatGoesWithTheLastOfThem)
     EXPECT_EQ (editor->powerButton.picture.getPixelData(), otherEditor->powerButton.picture.getPixelData());
 
     // Every picture decoded, and each once: 12 pictures, about 46 MB.
-    processor->editorPictures->waitUntilDecoded();
-    const auto decodedSize = processor->editorPictures->getDecodedSize();
-    EXPECT_GT (decodedSize, (size_t) 40'000'000);
-    EXPECT_LT (decodedSize, (size_t) 50'000'000);
+    {
+        const auto pictures = std::dynamic_pointer_cast<SharedPictures> (processor->editorWarmUp);
+        ASSERT_NE (pictures, nullptr);
+        pictures->waitUntilDecoded();
+        const auto decodedSize = pictures->getDecodedSize();
+        EXPECT_GT (decodedSize, (size_t) 40'000'000);
+        EXPECT_LT (decodedSize, (size_t) 50'000'000);
+    }
 
     // An editor closing keeps them; the last instance going releases them.
     const auto needle = SharedPictures::get (BinaryData::needle_meter_png, BinaryData::needle_meter_pngSize);
@@ -111,7 +113,7 @@ TEST_F (SharedPictureTest, AnEditorOpenedWhileThePicturesDecodeShowsThemAllOnIts
     const auto firstPaint = EditorTestSupport::snapshot (*editor);
 
     // Opened the same way again, from no settings file, once everything is decoded.
-    processor->editorPictures->waitUntilDecoded();
+    SharedPictures::acquire()->waitUntilDecoded();
     close();
     settingsFolder().deleteRecursively();
     open().setSize (1100, 852);
@@ -120,34 +122,6 @@ TEST_F (SharedPictureTest, AnEditorOpenedWhileThePicturesDecodeShowsThemAllOnIts
 
 namespace
 {
-    /** A spinning thread on every core, for as long as it lives. */
-    class BusyCores
-    {
-    public:
-        BusyCores()
-        {
-            for (unsigned i = 0; i < juce::jmax (1u, std::thread::hardware_concurrency()); ++i)
-                spinners.emplace_back ([this]
-                {
-                    while (! stop.load())
-                        spins.fetch_add (1, std::memory_order_relaxed);
-                });
-        }
-
-        ~BusyCores()
-        {
-            stop = true;
-
-            for (auto& spinner : spinners)
-                spinner.join();
-        }
-
-    private:
-        std::atomic<bool> stop { false };
-        std::atomic<std::uint64_t> spins { 0 };
-        std::vector<std::thread> spinners;
-    };
-
     /** Every line the framework logs while it lives. */
     class LogLines final : public juce::Logger
     {
@@ -172,19 +146,13 @@ namespace
         juce::StringArray lines;
     };
 
-    /** Seconds the instance takes to go. */
-    double timeToDrop (std::unique_ptr<QuorlinAudioProcessor> instance)
+    /** Keeps every decode that starts under way while it lives. */
+    class HeldDecoding
     {
-        const auto start = std::chrono::steady_clock::now();
-        instance.reset();
-        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    }
-
-    double medianOf (std::vector<double> values)
-    {
-        std::sort (values.begin(), values.end());
-        return values[values.size() / 2];
-    }
+    public:
+        HeldDecoding()   { SharedPictures::holdDecoding (true); }
+        ~HeldDecoding()  { SharedPictures::holdDecoding (false); }
+    };
 
     /** Runs the message loop until the condition holds, for at most the given seconds. */
     bool dispatchUntil (const std::function<bool()>& condition, double seconds)
@@ -199,60 +167,57 @@ namespace
 }
 
 // A host's scan makes an instance and drops it at once, and a host may drop one while its
-// pictures decode: neither waits for a picture, and what has not started decoding never does.
-// Nothing stops a decoding thread by force: what is under way finishes by itself.
-TEST_F (SharedPictureTest, AnInstanceDroppedWithEveryCoreBusyGoesAsFastAsOneWhosePicturesAreReady)
+// pictures decode: neither waits for a decode, and what has not started decoding never does.
+// Decodes are held under way while the instance goes; one that the drop waited for would never
+// end, and the watchdog turns that into a failure. Nothing stops a decoding thread by force:
+// what is under way finishes by itself once let go.
+TEST_F (SharedPictureTest, DroppingAnInstanceWaitsForNoDecodeAndStartsNoMore)
 {
     struct Case
     {
         const char* name;
-        std::function<void()> beforeDropping;
-        bool decodesNothing;
+        bool decodeFirst;
     };
 
     const Case cases[] = {
-        { "made and dropped at once",          [] {}, true },
-        { "dropped while its pictures decode", [] { SharedPictures::get (BinaryData::logo_png, BinaryData::logo_pngSize); }, false },
+        { "made and dropped at once",          false },
+        { "dropped while its pictures decode", true },
     };
 
     processor.reset();
+    SharedPictures::waitUntilIdle();
     const LogLines log;
-    std::vector<double> ready;
-
-    {
-        const BusyCores busy;
-        QuorlinAudioProcessor holder;
-        holder.editorPictures->waitUntilDecoded();
-
-        for (int run = 0; run < 3; ++run)
-            ready.push_back (timeToDrop (std::make_unique<QuorlinAudioProcessor>()));
-    }
 
     for (const auto& c : cases)
     {
-        std::vector<double> dropped;
         const auto decodesBefore = SharedPictures::getNumDecodesStarted();
+        auto underWay = 0;
 
         {
-            const BusyCores busy;
+            const HeldDecoding held;
+            auto instance = std::make_unique<QuorlinAudioProcessor>();
 
-            for (int run = 0; run < 3; ++run)
+            if (c.decodeFirst)
             {
-                auto instance = std::make_unique<QuorlinAudioProcessor>();
-                c.beforeDropping();
-                dropped.push_back (timeToDrop (std::move (instance)));
+                SharedPictures::startDecoding();
+                ASSERT_TRUE (dispatchUntil ([] { return SharedPictures::getNumDecodesHeld() > 0; }, 60.0)) << c.name;
             }
-        }
 
-        EXPECT_LT (medianOf (dropped), 1.5 * medianOf (ready) + 0.05)
-            << c.name << ": " << medianOf (dropped) * 1000.0 << " ms, with the pictures ready " << medianOf (ready) * 1000.0 << " ms";
+            {
+                const TestSupport::Watchdog watchdog (std::chrono::seconds (60), std::string ("dropping an instance ") + c.name);
+                instance.reset();
+            }
 
-        if (c.decodesNothing)
-        {
-            EXPECT_EQ (SharedPictures::getNumDecodesStarted(), decodesBefore) << c.name;
+            // What had started is still under way, untouched by the drop.
+            EXPECT_FALSE (SharedPictures::areHeld()) << c.name;
+            underWay = SharedPictures::getNumDecodesStarted() - decodesBefore;
+            EXPECT_EQ (underWay > 0, c.decodeFirst) << c.name;
+            EXPECT_TRUE (dispatchUntil ([underWay] { return SharedPictures::getNumDecodesHeld() == underWay; }, 60.0))
+                << c.name << ": " << SharedPictures::getNumDecodesHeld() << " of " << underWay << " held";
         }
 
         SharedPictures::waitUntilIdle();
+        EXPECT_EQ (SharedPictures::getNumDecodesStarted() - decodesBefore, underWay) << c.name;
     }
 
     EXPECT_FALSE (log.contain ("killing thread by force"));
@@ -290,7 +255,7 @@ TEST_F (SharedPictureTest, AnInstanceKeptForAMomentHasItsPicturesAndTheArtworkFo
         const auto prepared = [&c] { return SharedPictures::hasStretchedArtwork (c.artworkWidth, c.artworkHeight); };
         ASSERT_TRUE (dispatchUntil (prepared, 20.0)) << c.artworkWidth;
         SharedPictures::waitUntilIdle();
-        EXPECT_GT (processor->editorPictures->getDecodedSize(), (size_t) 40'000'000);
+        EXPECT_GT (SharedPictures::acquire()->getDecodedSize(), (size_t) 40'000'000);
 
         // The whole artwork stretched over the area, as the editor would draw it itself.
         const auto artwork = juce::ImageFileFormat::loadFrom (BinaryData::background_png, BinaryData::background_pngSize);
