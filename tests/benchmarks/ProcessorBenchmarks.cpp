@@ -29,16 +29,17 @@ namespace
 namespace
 {
     /** Stereo, 48 kHz, blocks of a -12 dBFS sine, every setting at its default but the
-        oversampling; the host announces the largest block it sends, and beforeBlock runs ahead of
-        each block with the number of samples played so far. The audio alone: no editor picture
-        may be decoding beside it.
+        oversampling and what setUp changes before the processor is prepared; the host announces
+        the largest block it sends, and beforeBlock runs ahead of each block with the number of
+        samples played so far. The audio alone: no editor picture may be decoding beside it.
     */
-    template <typename BeforeBlock>
+    template <typename SetUp, typename BeforeBlock>
     void runProcessor (benchmark::State& state, int oversamplingIndex, int announcedBlockSize, int blockSize,
-                       BeforeBlock&& beforeBlock)
+                       SetUp&& setUp, BeforeBlock&& beforeBlock)
     {
         QuorlinAudioProcessor processor;
         TestSupport::setParameter (processor, ParameterIds::oversampling, (float) oversamplingIndex);
+        setUp (processor);
 
         if (! TestSupport::prepareLoaded (processor, hostRate, announcedBlockSize))
         {
@@ -72,18 +73,13 @@ namespace
         state.counters["xRealTime"] = benchmark::Counter (hostSamples / hostRate, benchmark::Counter::kIsRate);
     }
 
-    template <typename BeforeBlock>
-    void runProcessor (benchmark::State& state, BeforeBlock&& beforeBlock)
-    {
-        runProcessor (state, (int) state.range (0), hostBlockSize, hostBlockSize, beforeBlock);
-    }
-
+    void asItIs (QuorlinAudioProcessor&) {}
     void holdStill (QuorlinAudioProcessor&, juce::int64) {}
 }
 
 static void BM_Processor (benchmark::State& state)
 {
-    runProcessor (state, holdStill);
+    runProcessor (state, (int) state.range (0), hostBlockSize, hostBlockSize, asItIs, holdStill);
 }
 BENCHMARK (BM_Processor)->ArgName ("os")->DenseRange (0, 3);
 
@@ -162,22 +158,29 @@ BENCHMARK (BM_HysteresisTwoLanes)->ArgName ("os")->DenseRange (0, 3);
 // beyond the work on its samples.
 static void BM_ProcessorShortBlocks (benchmark::State& state)
 {
-    runProcessor (state, 0, (int) state.range (0), (int) state.range (1), holdStill);
+    runProcessor (state, 0, (int) state.range (0), (int) state.range (1), asItIs, holdStill);
 }
 BENCHMARK (BM_ProcessorShortBlocks)->ArgNames ({ "announced", "block" })->ArgsProduct ({ { 512, 2048 }, { 1, 8, 32, 512 } });
 
-// Every continuous setting moved as a host's automation of all of them at once would, a new value
-// every 512 samples (about 10 ms, so that the glides never come to rest), against the same host
-// calls that leave every value as it is: what gliding settings cost.
+// Every continuous setting moved as a host's automation of all of them at once would, between 0.4
+// and 0.6 of its range with a new value every 512 samples (about 10 ms, so that the glides never
+// come to rest), against the same host calls holding every setting at 0.5: what gliding costs.
 static void BM_ProcessorKnobs (benchmark::State& state)
 {
     const auto moving = state.range (2) != 0;
     const char* const ids[] = { ParameterIds::drive, ParameterIds::threshold, ParameterIds::lowGain, ParameterIds::lowCut,
                                 ParameterIds::midGain, ParameterIds::highGain, ParameterIds::mix, ParameterIds::output };
+    const auto setAll = [&] (QuorlinAudioProcessor& processor, float position)
+    {
+        for (const auto* id : ids)
+            processor.apvts->getParameter (id)->setValueNotifyingHost (position);
+    };
+
     juce::int64 nextMove = 0;
     bool up = false;
 
     runProcessor (state, (int) state.range (0), (int) state.range (1), (int) state.range (1),
+                  [&] (QuorlinAudioProcessor& processor) { setAll (processor, 0.5f); },
                   [&] (QuorlinAudioProcessor& processor, juce::int64 samplesPlayed)
     {
         if (samplesPlayed < nextMove)
@@ -186,11 +189,7 @@ static void BM_ProcessorKnobs (benchmark::State& state)
         nextMove += hostBlockSize;
         up = ! up;
 
-        for (const auto* id : ids)
-        {
-            auto* parameter = processor.apvts->getParameter (id);
-            parameter->setValueNotifyingHost (moving ? (up ? 0.6f : 0.4f) : parameter->getValue());
-        }
+        setAll (processor, moving ? (up ? 0.6f : 0.4f) : 0.5f);
     });
 }
 BENCHMARK (BM_ProcessorKnobs)->ArgNames ({ "os", "block", "moving" })->ArgsProduct ({ { 0, 3 }, { 64, 512 }, { 0, 1 } });

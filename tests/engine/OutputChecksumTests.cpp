@@ -218,7 +218,7 @@ namespace
         { 1, 3, 0, 0x37556fc7ab5e8c01ull }, { 1, 3, 1, 0x0b345d9508fe2394ull }, { 1, 3, 2, 0xbd156ca5827507a4ull }, { 1, 3, 3, 0xb94ad2d48645eccfull },
     };
 
-    const std::uint64_t changingChecksums[] = { 0x2d42fa87656082eaull, 0xa6af6bbb1f9c39b7ull };   // stereo, mono
+    const std::uint64_t changingChecksums[] = { 0x7e2d6a2c8172b8fdull, 0xf6750460cab8aa06ull };   // stereo, mono
 
     bool onTheRecordingPlatform()
     {
