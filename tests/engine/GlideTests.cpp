@@ -98,11 +98,12 @@ TEST (GlidingValues, LinesBetweenExactValuesAndExactlyOnTheTarget)
         ++samples;
 
         // The first value follows the curve x * x closely; a line between two points of the curve
-        // lies a little above it. Both move one way only.
+        // lies a little above it. Both move one way only, but for the rounding of the steps along
+        // a line, which the exact value at its end can undo.
         EXPECT_NEAR (values[0], x * x, 2.0e-3f) << samples;
         EXPECT_NEAR (values[1], -x, 1.0e-3f) << samples;
-        EXPECT_GE (values[0], previous[0]) << samples;
-        EXPECT_LE (values[1], previous[1]) << samples;
+        EXPECT_GE (values[0], previous[0] - 1.0e-6f) << samples;
+        EXPECT_LE (values[1], previous[1] + 1.0e-6f) << samples;
 
         if (samples % GlidingValues<2>::stretchLength == 0)
             EXPECT_EQ (values[1] * values[1], values[0]) << "exact at the end of each stretch, " << samples;
