@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -156,33 +157,41 @@ public:
     template <typename ValuesFor>
     const Values& getNextValues (ValuesFor&& valuesFor) noexcept
     {
+        moveToNextValues (current.data(), valuesFor);
+        return current;
+    }
+
+    /** The same for values that the caller keeps where they are used (a filter's coefficients),
+        which must be as the last snap or move of this left them.
+    */
+    template <typename ValuesFor>
+    void moveToNextValues (float* values, ValuesFor&& valuesFor) noexcept
+    {
         if (remaining == 0)
         {
             if (! glide.isSmoothing())
-                return current;
+                return;
 
             endSetting = glide.advance (stretchLength);
             end = valuesFor (endSetting);
             remaining = stretchLength;
 
             for (size_t i = 0; i < numValues; ++i)
-                step[i] = (end[i] - current[i]) / (float) remaining;
+                step[i] = (end[i] - values[i]) / (float) remaining;
         }
 
         if (--remaining == 0)
         {
-            current = end;
+            std::copy (end.begin(), end.end(), values);
         }
         else
         {
             for (size_t i = 0; i < numValues; ++i)
-                current[i] += step[i];
+                values[i] += step[i];
         }
-
-        return current;
     }
 
-    /** The values of the last sample, or those stood on. */
+    /** The values of the last sample from getNextValues, or those stood on. */
     const Values& getCurrentValues() const noexcept      { return current; }
 
 private:

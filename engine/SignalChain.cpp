@@ -159,6 +159,14 @@ namespace
         setCoefficients (left, values);
     }
 
+    /** Where the two filters of a pair keep their coefficients, for changing them in place. */
+    float* sharedCoefficientsOf (juce::dsp::IIR::Filter<float>& left, juce::dsp::IIR::Filter<float>& right) noexcept
+    {
+        jassert (left.coefficients == right.coefficients);
+        juce::ignoreUnused (right);
+        return left.coefficients->getRawCoefficients();
+    }
+
     auto lowCutCoefficientsAt (double fs) noexcept
     {
         return [fs] (float frequency) { return FilterCoefficients::firstOrderHighPass (FilterCoefficients::highPassTangent (fs, frequency)); };
@@ -803,9 +811,11 @@ void QuorlinAudioProcessor::runLowCut (juce::AudioBuffer<float>& buffer, int num
     const auto coefficientsFor = lowCutCoefficientsAt (getSampleRate());
     int start = 0;
 
+    auto* coefficients = sharedCoefficientsOf (lowCutLeft, lowCutRight);
+
     for (; start < numSamples && lowCutGlide.isMoving(); ++start)
     {
-        setCoefficients (lowCutLeft, lowCutRight, lowCutGlide.getNextValues (coefficientsFor));
+        lowCutGlide.moveToNextValues (coefficients, coefficientsFor);
         process (start, 1);
     }
 
@@ -864,11 +874,15 @@ void QuorlinAudioProcessor::runPeakBands (juce::AudioBuffer<float>& buffer, int 
     const auto lowFor = peakCoefficientsFor (peakShapes[0]), midFor = peakCoefficientsFor (peakShapes[1]),
                highFor = peakCoefficientsFor (peakShapes[2]);
 
+    auto* low = sharedCoefficientsOf (lowBandLeft, lowBandRight);
+    auto* mid = sharedCoefficientsOf (midBandLeft, midBandRight);
+    auto* high = sharedCoefficientsOf (highBandLeft, highBandRight);
+
     for (int i = 0; i < numSamples; ++i)
     {
-        if (lowGainGlide.isMoving())   setCoefficients (lowBandLeft, lowBandRight, lowGainGlide.getNextValues (lowFor));
-        if (midGainGlide.isMoving())   setCoefficients (midBandLeft, midBandRight, midGainGlide.getNextValues (midFor));
-        if (highGainGlide.isMoving())  setCoefficients (highBandLeft, highBandRight, highGainGlide.getNextValues (highFor));
+        if (lowGainGlide.isMoving())   lowGainGlide.moveToNextValues (low, lowFor);
+        if (midGainGlide.isMoving())   midGainGlide.moveToNextValues (mid, midFor);
+        if (highGainGlide.isMoving())  highGainGlide.moveToNextValues (high, highFor);
 
         process (i, 1);
     }
