@@ -34,3 +34,30 @@ private:
     float lastArgument = std::numeric_limits<float>::quiet_NaN();
     Result lastResult {};
 };
+
+/** The same for a pure function of two floats, such as a time at a sample rate. */
+template <typename Result>
+class LastResultOfTwo
+{
+public:
+    using Function = Result (*) (float, float);
+
+    explicit LastResultOfTwo (Function functionToRemember) noexcept : function (functionToRemember) {}
+
+    Result operator() (float first, float second) noexcept
+    {
+        if (! (first == lastFirst && second == lastSecond))
+        {
+            lastFirst = first;
+            lastSecond = second;
+            lastResult = function (first, second);
+        }
+
+        return lastResult;
+    }
+
+private:
+    Function function;
+    float lastFirst = std::numeric_limits<float>::quiet_NaN(), lastSecond = std::numeric_limits<float>::quiet_NaN();
+    Result lastResult {};
+};

@@ -5,6 +5,7 @@
 #include "Crossfade.h"
 #include "EditorWarmUp.h"
 #include "EnvelopeFollower.h"
+#include "FilterCoefficients.h"
 #include "Glide.h"
 #include "TapeProcessor.h"
 #include "presets/PresetBox.h"
@@ -138,10 +139,13 @@ private:
     void runLowCut (juce::AudioBuffer<float>& buffer, int numChannels, const float* eqWeights) noexcept;
     void runCompressorPath (juce::AudioBuffer<float>& buffer, int numChannels);
 
-    /** The compressor settings that glide in a block, one value per host sample, or null. */
+    /** The compressor settings that glide in a block, one value per host sample, or null. The
+        threshold knob glides as the compressor's input and output gains it sets.
+    */
     struct CompressorGlides
     {
-        const float* threshold = nullptr;
+        const float* inputGain = nullptr;
+        const float* outputGain = nullptr;
         const float* ratio = nullptr;
         const float* saturation = nullptr;
         const float* attack = nullptr;
@@ -161,7 +165,7 @@ private:
     enum ChangeCurve
     {
         chainWeight, slotWeight, compressorWeight, eqWeight, oversamplingWeight, delayWeight,
-        thresholdValue, ratioValue, saturationValue, attackCoefficientValue, releaseCoefficientValue,
+        compressorInputGainValue, compressorOutputGainValue, ratioValue, saturationValue, attackCoefficientValue, releaseCoefficientValue,
         driveGainValue, driveCompensationValue, numChangeCurves
     };
 
@@ -173,8 +177,21 @@ private:
     Crossfade chainFade, compressorFade, eqFade, oversamplingFade, delayFade;
     int outgoingOversamplingIndex = 0;
     BrassockCompEngine::Compressor::Fet<float> outgoingCompressor;
-    Glide driveGlide, thresholdGlide, lowCutGlide, lowGainGlide, midGainGlide, highGainGlide;
     Glide ratioGlide, saturationGlide, attackGlide, releaseGlide;
+
+    // Settings whose values cost more to work out: the drive's gain, the threshold's compressor
+    // gains and the filters' coefficients. Still settings work theirs out only when they change.
+    GlidingValues<1> driveGlide;
+    GlidingValues<2> thresholdGlide;
+    GlidingValues<3> lowCutGlide;
+    GlidingValues<5> lowGainGlide, midGainGlide, highGainGlide;
+    std::array<FilterCoefficients::PeakShape, 3> peakShapes;
+    double filterRate = 0.0;
+    LastResultOfTwo<float> attackCoefficientOf { BrassockCompEngine::Compressor::timeCoefficient };
+    LastResultOfTwo<float> releaseCoefficientOf { BrassockCompEngine::Compressor::timeCoefficient };
+    LastResultOf<float> outputGainOf { outputGainFor };
+    static float outputGainFor (float outputDb) noexcept;
+
     juce::AudioBuffer<float> changeCurves, bypassInput, outgoingWet, outgoingDry;
     int preparedBlockSize = 0;
     bool takeSwitchesAtOnce = true, takeSettingsAtOnce = true;

@@ -122,22 +122,59 @@ namespace
     /** The compressor's input and output gains for the threshold knob: the knob drives the
         compressor's input and takes back part of it at its output, the same at every rate.
     */
-    void setCompressorDrive (BrassockCompEngine::Compressor::Fet<float>& fet, float threshold) noexcept
+    std::array<float, 2> compressorDriveFor (float threshold) noexcept
     {
         const auto drive = threshold - 5.0f;
-        const auto inputGain = std::pow (10.0f, drive / 20.0f);
-        fet.setInputGain (inputGain);
-        fet.setSideChainGain (inputGain);
-        fet.setOutputGain (std::pow (10.0f, (1.0f - 0.4f * drive) / 20.0f));
+        return { std::pow (10.0f, drive / 20.0f), std::pow (10.0f, (1.0f - 0.4f * drive) / 20.0f) };
     }
 
-    using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
-
-    void setLowCut (juce::dsp::IIR::Filter<float>& left, juce::dsp::IIR::Filter<float>& right, double fs, float frequency) noexcept
+    void setCompressorDrive (BrassockCompEngine::Compressor::Fet<float>& fet, float inputGain, float outputGain) noexcept
     {
-        const auto lowCut = ArrayCoefficients::makeFirstOrderHighPass (fs, frequency);
-        *left.coefficients = lowCut;
-        *right.coefficients = lowCut;
+        fet.setInputGain (inputGain);
+        fet.setSideChainGain (inputGain);
+        fet.setOutputGain (outputGain);
+    }
+
+    std::array<float, 1> driveGainFor (float driveDb) noexcept
+    {
+        return { std::pow (10.0f, driveDb / 20.0f) };
+    }
+
+    /** Puts normalised coefficients into a filter, whose order they must match. */
+    template <size_t size>
+    void setCoefficients (juce::dsp::IIR::Filter<float>& filter, const std::array<float, size>& values) noexcept
+    {
+        auto& stored = filter.coefficients->coefficients;
+        jassert (stored.size() == (int) size);
+        std::copy (values.begin(), values.end(), stored.begin());
+    }
+
+    /** For the two filters of a pair, which share one coefficient object. */
+    template <size_t size>
+    void setCoefficients (juce::dsp::IIR::Filter<float>& left, juce::dsp::IIR::Filter<float>& right,
+                          const std::array<float, size>& values) noexcept
+    {
+        jassert (left.coefficients == right.coefficients);
+        juce::ignoreUnused (right);
+        setCoefficients (left, values);
+    }
+
+    /** Where the two filters of a pair keep their coefficients, for changing them in place. */
+    float* sharedCoefficientsOf (juce::dsp::IIR::Filter<float>& left, juce::dsp::IIR::Filter<float>& right) noexcept
+    {
+        jassert (left.coefficients == right.coefficients);
+        juce::ignoreUnused (right);
+        return left.coefficients->getRawCoefficients();
+    }
+
+    auto lowCutCoefficientsAt (double fs) noexcept
+    {
+        return [fs] (float frequency) { return FilterCoefficients::firstOrderHighPass (FilterCoefficients::highPassTangent (fs, frequency)); };
+    }
+
+    auto peakCoefficientsFor (const FilterCoefficients::PeakShape& shape) noexcept
+    {
+        return [&shape] (float gainDb) { return shape.coefficientsFor (FilterCoefficients::peakAmplitude (gainDb)); };
     }
 
     struct PeakBand
@@ -145,37 +182,30 @@ namespace
         float frequency, q;
     };
 
-    constexpr PeakBand lowBand { 65.0f, 1.5f }, midBand { 1500.0f, 0.5f }, highBand { 15000.0f, 0.2f };
+    constexpr PeakBand peakBands[] { { 65.0f, 1.5f }, { 1500.0f, 0.5f }, { 15000.0f, 0.2f } };
 
-    void setPeakBand (juce::dsp::IIR::Filter<float>& left, juce::dsp::IIR::Filter<float>& right, double fs,
-                      PeakBand band, float gainDb) noexcept
-    {
-        // At low host rates the high band's 15 kHz lies at or beyond half the rate, where the
-        // filter would be unstable and fill the output with NaN: it moves down below that.
-        const auto frequency = juce::jmin (band.frequency, (float) (0.45 * fs));
-        const auto coefficients = ArrayCoefficients::makePeakFilter (fs, frequency, band.q, juce::Decibels::decibelsToGain (gainDb));
-        *left.coefficients = coefficients;
-        *right.coefficients = coefficients;
-    }
-
-    /** Gives a glide a new target when the value is a finite number; true while it glides. */
-    bool glideTowards (Glide& glide, float value) noexcept
+    /** Gives a glide a new target when the value is a finite number. */
+    template <typename GlideType>
+    void glideTowards (GlideType& glide, float value) noexcept
     {
         if (std::isfinite (value))
             glide.setTargetValue (value);
-
-        return glide.isSmoothing();
     }
+}
+
+float QuorlinAudioProcessor::outputGainFor (float outputDb) noexcept
+{
+    return juce::Decibels::decibelsToGain ((outputDb + 10.0f) + outputGainOffsetDb);
 }
 
 bool QuorlinAudioProcessor::CompressorGlides::any() const noexcept
 {
-    return threshold != nullptr || ratio != nullptr || saturation != nullptr || attack != nullptr || release != nullptr;
+    return inputGain != nullptr || ratio != nullptr || saturation != nullptr || attack != nullptr || release != nullptr;
 }
 
 void QuorlinAudioProcessor::CompressorGlides::apply (BrassockCompEngine::Compressor::Fet<float>& fet, int sample) const noexcept
 {
-    if (threshold != nullptr)   setCompressorDrive (fet, threshold[sample]);
+    if (inputGain != nullptr)   setCompressorDrive (fet, inputGain[sample], outputGain[sample]);
     if (ratio != nullptr)       fet.setRatio (ratio[sample]);
     if (saturation != nullptr)  fet.setSaturation (saturation[sample]);
     if (attack != nullptr)      fet.setAttackCoefficient (attack[sample]);
@@ -219,9 +249,14 @@ void QuorlinAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     if (juce::isPositiveAndBelow (oversamplingIndex, (int) oversamplingLatency.size()))
         setLatencySamples (oversamplingLatency[(size_t) oversamplingIndex]);
 
-    for (auto* filter : { &lowCutLeft, &lowCutRight, &lowBandLeft, &lowBandRight,
-                          &midBandLeft, &midBandRight, &highBandLeft, &highBandRight })
-        filter->reset();
+    // Left and right always have equal coefficients: one object serves both.
+    for (auto [left, right] : { std::pair { &lowCutLeft, &lowCutRight }, std::pair { &lowBandLeft, &lowBandRight },
+                                std::pair { &midBandLeft, &midBandRight }, std::pair { &highBandLeft, &highBandRight } })
+    {
+        right->coefficients = left->coefficients;
+        left->reset();
+        right->reset();
+    }
 
     // The compressor's times are those of the rate it runs at, oversampled or not.
     compressor.init ((float) sampleRate * (float) (1 << oversamplingIndex));
@@ -248,7 +283,11 @@ void QuorlinAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     outgoingOversamplingIndex = oversamplingIndex;
 
     // Each lands on its target once the rest of the glide is far below anything audible.
-    for (auto* glide : { &driveGlide, &thresholdGlide, &ratioGlide, &lowGainGlide, &midGainGlide, &highGainGlide })
+    driveGlide.reset (sampleRate, glideSeconds, 1.0e-4f);
+    thresholdGlide.reset (sampleRate, glideSeconds, 1.0e-4f);
+    ratioGlide.reset (sampleRate, glideSeconds, 1.0e-4f);
+
+    for (auto* glide : { &lowGainGlide, &midGainGlide, &highGainGlide })
         glide->reset (sampleRate, glideSeconds, 1.0e-4f);
 
     lowCutGlide.reset (sampleRate, glideSeconds, 1.0e-3f);
@@ -520,29 +559,45 @@ void QuorlinAudioProcessor::updateSettings()
     const auto fs = getSampleRate();
     const auto snapFilters = takeSettingsAtOnce || eqFade.isFullyOff();
 
-    if (! glideTowards (lowCutGlide, knob4->load()) || snapFilters)
+    // What was worked out for the filters at another rate does not count.
+    if (fs != filterRate)
     {
-        lowCutGlide.setCurrentAndTargetValue (lowCutGlide.getTargetValue());
-        setLowCut (lowCutLeft, lowCutRight, fs, lowCutGlide.getTargetValue());
+        filterRate = fs;
+        lowCutGlide.forgetValues();
+
+        for (size_t i = 0; i < peakShapes.size(); ++i)
+        {
+            // At low host rates the high band's 15 kHz lies at or beyond half the rate, where the
+            // filter would be unstable and fill the output with NaN: it moves down below that.
+            const auto band = peakBands[i];
+            peakShapes[i] = FilterCoefficients::PeakShape::of (fs, juce::jmin (band.frequency, (float) (0.45 * fs)), band.q);
+        }
+
+        for (auto* glide : { &lowGainGlide, &midGainGlide, &highGainGlide })
+            glide->forgetValues();
     }
 
-    const std::tuple<Glide&, std::atomic<float>*, juce::dsp::IIR::Filter<float>&, juce::dsp::IIR::Filter<float>&, PeakBand> bands[] = {
-        { lowGainGlide, knob3, lowBandLeft, lowBandRight, lowBand },
-        { midGainGlide, knob5, midBandLeft, midBandRight, midBand },
-        { highGainGlide, knob6, highBandLeft, highBandRight, highBand },
+    glideTowards (lowCutGlide, knob4->load());
+
+    if (snapFilters || ! lowCutGlide.isMoving())
+        setCoefficients (lowCutLeft, lowCutRight, lowCutGlide.snapToTarget (lowCutCoefficientsAt (fs)));
+
+    const std::tuple<GlidingValues<5>&, std::atomic<float>*, juce::dsp::IIR::Filter<float>&, juce::dsp::IIR::Filter<float>&, const FilterCoefficients::PeakShape&> bands[] = {
+        { lowGainGlide, knob3, lowBandLeft, lowBandRight, peakShapes[0] },
+        { midGainGlide, knob5, midBandLeft, midBandRight, peakShapes[1] },
+        { highGainGlide, knob6, highBandLeft, highBandRight, peakShapes[2] },
     };
 
-    for (auto& [glide, knob, left, right, band] : bands)
+    for (auto& [glide, knob, left, right, shape] : bands)
     {
-        if (! glideTowards (glide, knob->load()) || snapFilters)
-        {
-            glide.setCurrentAndTargetValue (glide.getTargetValue());
-            setPeakBand (left, right, fs, band, glide.getTargetValue());
-        }
+        glideTowards (glide, knob->load());
+
+        if (snapFilters || ! glide.isMoving())
+            setCoefficients (left, right, glide.snapToTarget (peakCoefficientsFor (shape)));
     }
 
     if (const auto output = knob8->load(); std::isfinite (output))
-        outputStageGain.setGainLinear (juce::Decibels::decibelsToGain ((output + 10.0f) + outputGainOffsetDb));
+        outputStageGain.setGainLinear (outputGainOf (output));
 }
 
 void QuorlinAudioProcessor::updateDrive()
@@ -563,27 +618,28 @@ void QuorlinAudioProcessor::updateDrive()
         return;
     }
 
-    driveGlide.setCurrentAndTargetValue (drive);
+    driveGlide.setTargetValue (drive);
+    driveGlide.snapToTarget (driveGainFor);
     driveGain.setGainLinear (juce::Decibels::decibelsToGain (drive));
     driveCompensation.setGainLinear (juce::Decibels::decibelsToGain (0.0f - drive));
 }
 
 bool QuorlinAudioProcessor::fillDriveCurves (int numSamples) noexcept
 {
-    if (! driveGlide.isSmoothing())
+    if (! driveGlide.isMoving())
         return false;
 
     auto* gains = changeCurve (driveGainValue);
     auto* compensations = changeCurve (driveCompensationValue);
 
     for (int i = 0; i < numSamples; ++i)
-    {
-        gains[i] = std::pow (10.0f, driveGlide.getNextValue() / 20.0f);
+        gains[i] = driveGlide.getNextValues (driveGainFor)[0];
+
+    for (int i = 0; i < numSamples; ++i)
         compensations[i] = 1.0f / gains[i];
-    }
 
     // The gains take over exactly where the glide ends.
-    if (! driveGlide.isSmoothing())
+    if (! driveGlide.isMoving())
     {
         driveGain.setGainLinear (juce::Decibels::decibelsToGain (driveGlide.getTargetValue()));
         driveCompensation.setGainLinear (juce::Decibels::decibelsToGain (0.0f - driveGlide.getTargetValue()));
@@ -596,8 +652,6 @@ bool QuorlinAudioProcessor::fillDriveCurves (int numSamples) noexcept
 
 void QuorlinAudioProcessor::updateCompressorSettings()
 {
-    using BrassockCompEngine::Compressor::timeCoefficient;
-
     glideTowards (thresholdGlide, knob2->load());
 
     const auto ratioKnob = knob9->load();
@@ -606,14 +660,18 @@ void QuorlinAudioProcessor::updateCompressorSettings()
 
     if (stepFor (ratioSteps, ratioKnob, step))              ratioGlide.setTargetValue (step);
     if (stepFor (saturationSteps, ratioKnob, step))         saturationGlide.setTargetValue (step);
-    if (stepFor (attackStepsMs, knob10->load(), step))      attackGlide.setTargetValue (timeCoefficient (compressorRate, step));
-    if (stepFor (releaseStepsMs, knob11->load(), step))     releaseGlide.setTargetValue (timeCoefficient (compressorRate, step));
+    if (stepFor (attackStepsMs, knob10->load(), step))      attackGlide.setTargetValue (attackCoefficientOf (compressorRate, step));
+    if (stepFor (releaseStepsMs, knob11->load(), step))     releaseGlide.setTargetValue (releaseCoefficientOf (compressorRate, step));
 
     // What is not heard needs no glide; times that change with the compressor's rate are the same
     // times at the new rate.
     if (takeSettingsAtOnce || compressorFade.isFullyOff())
-        for (auto* glide : { &thresholdGlide, &ratioGlide, &saturationGlide, &attackGlide, &releaseGlide })
+    {
+        thresholdGlide.snapToTarget (compressorDriveFor);
+
+        for (auto* glide : { &ratioGlide, &saturationGlide, &attackGlide, &releaseGlide })
             glide->setCurrentAndTargetValue (glide->getTargetValue());
+    }
 
     if (compressorRateChanged)
         for (auto* glide : { &attackGlide, &releaseGlide })
@@ -630,8 +688,16 @@ void QuorlinAudioProcessor::updateCompressorSettings()
 void QuorlinAudioProcessor::pushCompressorSettings (BrassockCompEngine::Compressor::Fet<float>& fet, bool followGlides)
 {
     // What glides is set sample by sample while the block runs (see CompressorGlides).
-    if (! (followGlides && thresholdGlide.isSmoothing()))
-        setCompressorDrive (fet, thresholdGlide.getTargetValue());
+    if (! followGlides)
+    {
+        const auto gains = compressorDriveFor (thresholdGlide.getTargetValue());
+        setCompressorDrive (fet, gains[0], gains[1]);
+    }
+    else if (! thresholdGlide.isMoving())
+    {
+        const auto& gains = thresholdGlide.getCurrentValues();
+        setCompressorDrive (fet, gains[0], gains[1]);
+    }
 
     const auto ratioKnob = knob9->load();
     float step = 0.0f;
@@ -642,11 +708,22 @@ void QuorlinAudioProcessor::pushCompressorSettings (BrassockCompEngine::Compress
     if (stepFor (saturationSteps, ratioKnob, step) && ! (followGlides && saturationGlide.isSmoothing()))
         fet.setSaturation (step);
 
+    // The compressor's own times were worked out for its rate while its settings were updated.
     if (stepFor (attackStepsMs, knob10->load(), step) && ! (followGlides && attackGlide.isSmoothing()))
-        fet.setAttack (step);
+    {
+        if (followGlides)
+            fet.setAttackCoefficient (attackCoefficientOf (fet.getState().sampleRate, step));
+        else
+            fet.setAttack (step);
+    }
 
     if (stepFor (releaseStepsMs, knob11->load(), step) && ! (followGlides && releaseGlide.isSmoothing()))
-        fet.setRelease (step);
+    {
+        if (followGlides)
+            fet.setReleaseCoefficient (releaseCoefficientOf (fet.getState().sampleRate, step));
+        else
+            fet.setRelease (step);
+    }
 
     fet.setSideChain (false);
 }
@@ -691,15 +768,25 @@ void QuorlinAudioProcessor::processTapeStage (juce::AudioBuffer<float>& buffer)
 
 void QuorlinAudioProcessor::runLowCut (juce::AudioBuffer<float>& buffer, int numChannels, const float* eqWeights) noexcept
 {
-    const auto numSamples = buffer.getNumSamples();
     auto* left = buffer.getWritePointer (0);
     auto* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    if (! lowCutGlide.isSmoothing() && eqWeights == nullptr)
+    // While the EQ switch crossfades, the filtered and the unfiltered signal are mixed.
+    const auto process = [&] (int start, int length)
     {
-        if (right != nullptr)
+        if (eqWeights != nullptr)
         {
-            for (int i = 0; i < numSamples; ++i)
+            for (int i = start; i < start + length; ++i)
+            {
+                left[i] = Crossfade::blend (left[i], lowCutLeft.processSample (left[i]), eqWeights[i]);
+
+                if (right != nullptr)
+                    right[i] = Crossfade::blend (right[i], lowCutRight.processSample (right[i]), eqWeights[i]);
+            }
+        }
+        else if (right != nullptr)
+        {
+            for (int i = start; i < start + length; ++i)
             {
                 left[i] = lowCutLeft.processSample (left[i]);
                 right[i] = lowCutRight.processSample (right[i]);
@@ -707,43 +794,58 @@ void QuorlinAudioProcessor::runLowCut (juce::AudioBuffer<float>& buffer, int num
         }
         else
         {
-            for (int i = 0; i < numSamples; ++i)
+            for (int i = start; i < start + length; ++i)
                 left[i] = lowCutLeft.processSample (left[i]);
         }
+    };
 
+    const auto numSamples = buffer.getNumSamples();
+
+    if (! lowCutGlide.isMoving())
+    {
+        process (0, numSamples);
         return;
     }
 
-    // While the frequency glides the filters follow it sample by sample; while the EQ switch
-    // crossfades, the filtered and the unfiltered signal are mixed.
-    const auto fs = getSampleRate();
+    // While the frequency glides the filters follow it sample by sample.
+    const auto coefficientsFor = lowCutCoefficientsAt (getSampleRate());
+    int start = 0;
 
-    for (int i = 0; i < numSamples; ++i)
+    auto* coefficients = sharedCoefficientsOf (lowCutLeft, lowCutRight);
+
+    for (; start < numSamples && lowCutGlide.isMoving(); ++start)
     {
-        if (lowCutGlide.isSmoothing())
-            setLowCut (lowCutLeft, lowCutRight, fs, lowCutGlide.getNextValue());
-
-        const auto w = eqWeights != nullptr ? eqWeights[i] : 1.0f;
-        left[i] = Crossfade::blend (left[i], lowCutLeft.processSample (left[i]), w);
-
-        if (right != nullptr)
-            right[i] = Crossfade::blend (right[i], lowCutRight.processSample (right[i]), w);
+        lowCutGlide.moveToNextValues (coefficients, coefficientsFor);
+        process (start, 1);
     }
+
+    process (start, numSamples - start);
 }
 
 void QuorlinAudioProcessor::runPeakBands (juce::AudioBuffer<float>& buffer, int numChannels, const float* eqWeights) noexcept
 {
-    const auto numSamples = buffer.getNumSamples();
     auto* left = buffer.getWritePointer (0);
     auto* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    const auto gliding = lowGainGlide.isSmoothing() || midGainGlide.isSmoothing() || highGainGlide.isSmoothing();
-
-    if (! gliding && eqWeights == nullptr)
+    const auto process = [&] (int start, int length)
     {
-        if (right != nullptr)
+        if (eqWeights != nullptr)
         {
-            for (int i = 0; i < numSamples; ++i)
+            for (int i = start; i < start + length; ++i)
+            {
+                const auto l = left[i];
+                left[i] = Crossfade::blend (l, highBandLeft.processSample (midBandLeft.processSample (lowBandLeft.processSample (l))), eqWeights[i]);
+
+                if (right != nullptr)
+                {
+                    const auto r = right[i];
+                    right[i] = Crossfade::blend (r, highBandRight.processSample (midBandRight.processSample (lowBandRight.processSample (r))), eqWeights[i]);
+                }
+            }
+        }
+        else if (right != nullptr)
+        {
+            for (int i = start; i < start + length; ++i)
             {
                 left[i] = lowBandLeft.processSample (left[i]);
                 right[i] = lowBandRight.processSample (right[i]);
@@ -755,30 +857,34 @@ void QuorlinAudioProcessor::runPeakBands (juce::AudioBuffer<float>& buffer, int 
         }
         else
         {
-            for (int i = 0; i < numSamples; ++i)
+            for (int i = start; i < start + length; ++i)
                 left[i] = highBandLeft.processSample (midBandLeft.processSample (lowBandLeft.processSample (left[i])));
         }
+    };
 
+    const auto numSamples = buffer.getNumSamples();
+
+    if (! (lowGainGlide.isMoving() || midGainGlide.isMoving() || highGainGlide.isMoving()))
+    {
+        process (0, numSamples);
         return;
     }
 
-    const auto fs = getSampleRate();
+    // While a gain glides its band follows it sample by sample.
+    const auto lowFor = peakCoefficientsFor (peakShapes[0]), midFor = peakCoefficientsFor (peakShapes[1]),
+               highFor = peakCoefficientsFor (peakShapes[2]);
+
+    auto* low = sharedCoefficientsOf (lowBandLeft, lowBandRight);
+    auto* mid = sharedCoefficientsOf (midBandLeft, midBandRight);
+    auto* high = sharedCoefficientsOf (highBandLeft, highBandRight);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        if (lowGainGlide.isSmoothing())   setPeakBand (lowBandLeft, lowBandRight, fs, lowBand, lowGainGlide.getNextValue());
-        if (midGainGlide.isSmoothing())   setPeakBand (midBandLeft, midBandRight, fs, midBand, midGainGlide.getNextValue());
-        if (highGainGlide.isSmoothing())  setPeakBand (highBandLeft, highBandRight, fs, highBand, highGainGlide.getNextValue());
+        if (lowGainGlide.isMoving())   lowGainGlide.moveToNextValues (low, lowFor);
+        if (midGainGlide.isMoving())   midGainGlide.moveToNextValues (mid, midFor);
+        if (highGainGlide.isMoving())  highGainGlide.moveToNextValues (high, highFor);
 
-        const auto w = eqWeights != nullptr ? eqWeights[i] : 1.0f;
-        const auto l = left[i];
-        left[i] = Crossfade::blend (l, highBandLeft.processSample (midBandLeft.processSample (lowBandLeft.processSample (l))), w);
-
-        if (right != nullptr)
-        {
-            const auto r = right[i];
-            right[i] = Crossfade::blend (r, highBandRight.processSample (midBandRight.processSample (lowBandRight.processSample (r))), w);
-        }
+        process (i, 1);
     }
 }
 
@@ -795,9 +901,24 @@ void QuorlinAudioProcessor::runCompressorPath (juce::AudioBuffer<float>& buffer,
         onWeights = changeCurve (compressorWeight);
     }
 
+    if (thresholdGlide.isMoving())
+    {
+        auto* inputGains = changeCurve (compressorInputGainValue);
+        auto* outputGains = changeCurve (compressorOutputGainValue);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto& gains = thresholdGlide.getNextValues (compressorDriveFor);
+            inputGains[i] = gains[0];
+            outputGains[i] = gains[1];
+        }
+
+        glides.inputGain = inputGains;
+        glides.outputGain = outputGains;
+    }
+
     const std::tuple<Glide&, ChangeCurve, const float*&> settingGlides[] = {
-        { thresholdGlide, thresholdValue, glides.threshold },   { ratioGlide, ratioValue, glides.ratio },
-        { saturationGlide, saturationValue, glides.saturation },
+        { ratioGlide, ratioValue, glides.ratio }, { saturationGlide, saturationValue, glides.saturation },
         { attackGlide, attackCoefficientValue, glides.attack }, { releaseGlide, releaseCoefficientValue, glides.release },
     };
 

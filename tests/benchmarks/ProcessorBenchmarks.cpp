@@ -28,48 +28,58 @@ namespace
 
 namespace
 {
-    /** Stereo, 48 kHz, 512-sample blocks of a -12 dBFS sine, every setting at its default but the
-        oversampling; beforeBlock runs ahead of each block. The audio alone: no editor picture may
-        be decoding beside it.
+    /** Stereo, 48 kHz, blocks of a -12 dBFS sine, every setting at its default but the
+        oversampling and what setUp changes before the processor is prepared; the host announces
+        the largest block it sends, and beforeBlock runs ahead of each block with the number of
+        samples played so far. The audio alone: no editor picture may be decoding beside it.
     */
-    template <typename BeforeBlock>
-    void runProcessor (benchmark::State& state, BeforeBlock&& beforeBlock)
+    template <typename SetUp, typename BeforeBlock>
+    void runProcessor (benchmark::State& state, int oversamplingIndex, int announcedBlockSize, int blockSize,
+                       SetUp&& setUp, BeforeBlock&& beforeBlock)
     {
         QuorlinAudioProcessor processor;
-        TestSupport::setParameter (processor, ParameterIds::oversampling, (float) state.range (0));
+        TestSupport::setParameter (processor, ParameterIds::oversampling, (float) oversamplingIndex);
+        setUp (processor);
 
-        if (! TestSupport::prepareLoaded (processor, hostRate, hostBlockSize))
+        if (! TestSupport::prepareLoaded (processor, hostRate, announcedBlockSize))
         {
             state.SkipWithError ("impulse responses never loaded");
             return;
         }
 
-        const auto signal = TestSupport::makeSine (2, hostBlockSize, hostRate, 440.0,
+        const auto signal = TestSupport::makeSine (2, blockSize, hostRate, 440.0,
                                                    juce::Decibels::decibelsToGain (-12.0f));
-        juce::AudioBuffer<float> buffer (2, hostBlockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
+        juce::int64 samplesPlayed = 0;
 
         SharedPictures::waitUntilIdle();
         const auto decodesBefore = SharedPictures::getNumDecodesStarted();
 
         for (auto _ : state)
         {
-            beforeBlock (processor);
+            beforeBlock (processor, samplesPlayed);
             buffer.makeCopyOf (signal, true);
             processor.processBlock (buffer, midi);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            samplesPlayed += blockSize;
         }
 
         if (SharedPictures::getNumDecodesStarted() != decodesBefore)
             state.SkipWithError ("the editor's pictures decoded beside the audio");
 
-        reportRealTime (state);
+        const auto hostSamples = (double) samplesPlayed;
+        state.SetItemsProcessed ((int64_t) hostSamples);
+        state.counters["xRealTime"] = benchmark::Counter (hostSamples / hostRate, benchmark::Counter::kIsRate);
     }
+
+    void asItIs (QuorlinAudioProcessor&) {}
+    void holdStill (QuorlinAudioProcessor&, juce::int64) {}
 }
 
 static void BM_Processor (benchmark::State& state)
 {
-    runProcessor (state, [] (QuorlinAudioProcessor&) {});
+    runProcessor (state, (int) state.range (0), hostBlockSize, hostBlockSize, asItIs, holdStill);
 }
 BENCHMARK (BM_Processor)->ArgName ("os")->DenseRange (0, 3);
 
@@ -144,20 +154,42 @@ static void BM_HysteresisTwoLanes (benchmark::State& state)
 }
 BENCHMARK (BM_HysteresisTwoLanes)->ArgName ("os")->DenseRange (0, 3);
 
-// The same, with every continuous setting moved in every block, as a host's automation of all of
-// them at once would: what gliding settings and per-sample filter coefficients cost at most.
-static void BM_ProcessorWithEverySettingMoving (benchmark::State& state)
+// The processor at os off with the host's blocks shorter than it announced: what a block costs
+// beyond the work on its samples.
+static void BM_ProcessorShortBlocks (benchmark::State& state)
 {
-    const char* const moving[] = { ParameterIds::drive, ParameterIds::threshold, ParameterIds::lowGain, ParameterIds::lowCut,
-                                   ParameterIds::midGain, ParameterIds::highGain, ParameterIds::mix, ParameterIds::output };
+    runProcessor (state, 0, (int) state.range (0), (int) state.range (1), asItIs, holdStill);
+}
+BENCHMARK (BM_ProcessorShortBlocks)->ArgNames ({ "announced", "block" })->ArgsProduct ({ { 512, 2048 }, { 1, 8, 32, 512 } });
+
+// Every continuous setting moved as a host's automation of all of them at once would, between 0.4
+// and 0.6 of its range with a new value every 512 samples (about 10 ms, so that the glides never
+// come to rest), against the same host calls holding every setting at 0.5: what gliding costs.
+static void BM_ProcessorKnobs (benchmark::State& state)
+{
+    const auto moving = state.range (2) != 0;
+    const char* const ids[] = { ParameterIds::drive, ParameterIds::threshold, ParameterIds::lowGain, ParameterIds::lowCut,
+                                ParameterIds::midGain, ParameterIds::highGain, ParameterIds::mix, ParameterIds::output };
+    const auto setAll = [&] (QuorlinAudioProcessor& processor, float position)
+    {
+        for (const auto* id : ids)
+            processor.apvts->getParameter (id)->setValueNotifyingHost (position);
+    };
+
+    juce::int64 nextMove = 0;
     bool up = false;
 
-    runProcessor (state, [&] (QuorlinAudioProcessor& processor)
+    runProcessor (state, (int) state.range (0), (int) state.range (1), (int) state.range (1),
+                  [&] (QuorlinAudioProcessor& processor) { setAll (processor, 0.5f); },
+                  [&] (QuorlinAudioProcessor& processor, juce::int64 samplesPlayed)
     {
+        if (samplesPlayed < nextMove)
+            return;
+
+        nextMove += hostBlockSize;
         up = ! up;
 
-        for (const auto* id : moving)
-            processor.apvts->getParameter (id)->setValueNotifyingHost (up ? 0.6f : 0.4f);
+        setAll (processor, moving ? (up ? 0.6f : 0.4f) : 0.5f);
     });
 }
-BENCHMARK (BM_ProcessorWithEverySettingMoving)->ArgName ("os")->DenseRange (0, 3);
+BENCHMARK (BM_ProcessorKnobs)->ArgNames ({ "os", "block", "moving" })->ArgsProduct ({ { 0, 3 }, { 64, 512 }, { 0, 1 } });

@@ -218,7 +218,7 @@ namespace
         { 1, 3, 0, 0xd34aecec15ebdc54ull }, { 1, 3, 1, 0x5ac1fd2d3da3493aull }, { 1, 3, 2, 0xe74c573babd89fa8ull }, { 1, 3, 3, 0x82821a4797e8f4e2ull },
     };
 
-    const std::uint64_t changingChecksums[] = { 0xea15ef8a47436258ull, 0xd261f451ca541087ull };   // stereo, mono
+    const std::uint64_t changingChecksums[] = { 0xe8365e77fdee6f1bull, 0x36581af0d9792bfeull };   // stereo, mono
 
     bool onTheRecordingPlatform()
     {

@@ -209,6 +209,56 @@ TEST_F (SignalChain, PerBlockSettingsFollowTheKnobs)
     EXPECT_NEAR (processor.outputStageGain.getGainLinear(), 2.8545320f, 1.0e-5f);   // +9.1107 dB
 }
 
+// However a setting got there, gliding or at once, each filter ends up with exactly the framework's
+// coefficients for it, the same on both channels, at any rate.
+TEST (SignalChainFilters, StandExactlyOnTheCoefficientsOfTheirSettings)
+{
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+    struct Step { float lowCut, lowGain, midGain, highGain; };
+
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        QuorlinAudioProcessor processor;
+        setParameter (processor, ParameterIds::lowCut, 35.0f);
+        ASSERT_TRUE (TestSupport::prepareLoaded (processor, rate, blockSize));
+
+        for (const auto& step : { Step { 35.0f, 0.0f, 0.0f, 0.0f }, Step { 60.0f, 9.5f, -7.5f, 4.25f }, Step { 20.0f, -10.0f, 10.0f, -0.5f } })
+        {
+            setParameter (processor, ParameterIds::lowCut, step.lowCut);
+            setParameter (processor, ParameterIds::lowGain, step.lowGain);
+            setParameter (processor, ParameterIds::midGain, step.midGain);
+            setParameter (processor, ParameterIds::highGain, step.highGain);
+
+            // Well past the glides' 40 ms.
+            for (int b = 0; b < (int) (0.2 * rate) / blockSize; ++b)
+            {
+                auto buffer = TestSupport::makeSine (2, blockSize, rate, 440.0, 0.25f, b * blockSize);
+                TestSupport::processBlock (processor, buffer);
+            }
+
+            // The values the parameters hold, after their ranges have rounded them.
+            const auto valueOf = [&processor] (const char* id) { return processor.apvts->getRawParameterValue (id)->load(); };
+            const auto gainOf = [&valueOf] (const char* id) { return juce::Decibels::decibelsToGain (valueOf (id)); };
+            const auto highBandFrequency = juce::jmin (15000.0f, (float) (0.45 * rate));
+            const std::tuple<juce::dsp::IIR::Filter<float>&, juce::dsp::IIR::Filter<float>&, Coefficients::Ptr> expected[] = {
+                { processor.lowCutLeft, processor.lowCutRight, Coefficients::makeFirstOrderHighPass (rate, valueOf (ParameterIds::lowCut)) },
+                { processor.lowBandLeft, processor.lowBandRight, Coefficients::makePeakFilter (rate, 65.0f, 1.5f, gainOf (ParameterIds::lowGain)) },
+                { processor.midBandLeft, processor.midBandRight, Coefficients::makePeakFilter (rate, 1500.0f, 0.5f, gainOf (ParameterIds::midGain)) },
+                { processor.highBandLeft, processor.highBandRight, Coefficients::makePeakFilter (rate, highBandFrequency, 0.2f, gainOf (ParameterIds::highGain)) },
+            };
+
+            const auto valuesOf = [] (const Coefficients& c) { return std::vector<float> (c.coefficients.begin(), c.coefficients.end()); };
+
+            for (const auto& [left, right, coefficients] : expected)
+            {
+                EXPECT_EQ (valuesOf (*left.coefficients), valuesOf (*coefficients)) << rate << " Hz, low cut " << step.lowCut;
+                EXPECT_EQ (valuesOf (*right.coefficients), valuesOf (*coefficients)) << rate << " Hz, low cut " << step.lowCut;
+            }
+        }
+    }
+}
+
 TEST_F (SignalChain, SteppedCompressorKnobsPickFromTheirTables)
 {
     struct Case { float ratioKnob; float ratio, saturation; };
