@@ -28,3 +28,23 @@ bool TestPointer::setLeftButton (bool down)
     auto* d = display();
     return d != nullptr && sent (d, XTestFakeButtonEvent (d, 1, down ? True : False, CurrentTime));
 }
+
+bool TestPointer::park()
+{
+    auto* d = display();
+
+    if (d == nullptr)
+        return false;
+
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    XQueryPointer (d, DefaultRootWindow (d), &root, &child, &rootX, &rootY, &x, &y, &buttons);
+
+    for (auto button = 1u; button <= 5u; ++button)
+        if ((buttons & (Button1Mask << (button - 1))) != 0)
+            XTestFakeButtonEvent (d, button, False, CurrentTime);
+
+    const auto screen = DefaultScreen (d);
+    return sent (d, XTestFakeMotionEvent (d, screen, DisplayWidth (d, screen) - 1, DisplayHeight (d, screen) - 1, CurrentTime));
+}
