@@ -542,6 +542,9 @@ namespace
 
     TEST (KeptPresetListing, AFolderThatCouldNotBeReadIsReadAgain)
     {
+        if (! TestSupport::checksRunWithoutFileHandles)
+            GTEST_SKIP() << "the sanitizer's check of dynamic types needs file handles of its own";
+
         const auto root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("unreadable for a moment");
         ASSERT_TRUE (root.getFullPathName().startsWith ("/tmp/"));
         root.deleteRecursively();
