@@ -46,5 +46,5 @@ bool TestPointer::park()
             XTestFakeButtonEvent (d, button, False, CurrentTime);
 
     const auto screen = DefaultScreen (d);
-    return sent (d, XTestFakeMotionEvent (d, screen, DisplayWidth (d, screen) - 1, DisplayHeight (d, screen) - 1, CurrentTime));
+    return sent (d, XTestFakeMotionEvent (d, screen, 0, DisplayHeight (d, screen) - 1, CurrentTime));
 }

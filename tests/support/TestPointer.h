@@ -12,9 +12,9 @@ namespace TestPointer
     /** Presses or releases the left button where the pointer is. */
     bool setLeftButton (bool down);
 
-    /** Lets go of any button held and moves the pointer to the screen's bottom-right corner, which
-        the tests' windows stay clear of: where a case finds the pointer, whatever ran before it
-        on the same server (a fresh server puts it at the centre of the screen, over a window).
+    /** Lets go of any button held and moves the pointer to the screen's bottom-left corner, which
+        none of the tests' windows reaches: where a case finds the pointer, whatever ran before it
+        on the same server. A fresh server puts it at the centre of the screen, over the windows.
     */
     bool park();
 }
