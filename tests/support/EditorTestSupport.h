@@ -2,6 +2,7 @@
 
 #include "support/PictureFiles.h"
 #include "support/TestPointer.h"
+#include "support/WindowEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -191,9 +192,10 @@ namespace EditorTestSupport
             lastPressPosition = screen;
         }
 
-        /** Lets the window take the events the server has sent it. */
+        /** Lets the window take the events the server has sent it, and run a moment after them. */
         static void settle()
         {
+            TestSupport::takeWindowEvents();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
         }
 
