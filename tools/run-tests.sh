@@ -44,4 +44,5 @@ spec="$PWD/build/test-displays.json"
 printf '{ "version": { "major": 1, "minor": 0 }, "local": [ { "displays": [ %s ] } ] }\n' \
     "$(IFS=,; echo "${ids[*]}")" >"$spec"
 
-ctest --test-dir build -j"$jobs" --resource-spec-file "$spec" --output-on-failure
+# In a random order: a case that needs another to have run before it fails at once.
+ctest --test-dir build -j"$jobs" --resource-spec-file "$spec" --schedule-random --output-on-failure

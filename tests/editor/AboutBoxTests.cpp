@@ -207,6 +207,10 @@ TEST_F (AboutBox, EscapeFromTheKeyboardClosesThePanelOpenedWithAQuickClick)
                            Case { "embedded, the host takes the focus back", true, true } })
     {
         SCOPED_TRACE (c.name);
+
+        // Each way starts with the focus as the case does, not where the one before left it.
+        ASSERT_TRUE (TestKeyboard::reset());
+
         const auto hostWindow = c.embedded ? TestKeyboard::createHostWindow (40, 40, 825, 639) : 0ul;
         ASSERT_TRUE (! c.embedded || hostWindow != 0);
 

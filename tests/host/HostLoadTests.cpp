@@ -715,6 +715,11 @@ TEST_F (HostedVastrel, EscapeOnTheKeyboardClosesTheAboutPanelOfTheHostedEditor)
                            Case { "the host takes the focus, then a click on the panel", true, false, true, true } })
     {
         SCOPED_TRACE (c.name);
+
+        // Each way starts as the case does, not where the one before left the pointer and focus.
+        ASSERT_TRUE (TestPointer::park());
+        ASSERT_TRUE (TestKeyboard::reset());
+
         auto editor = openEditorOnDesktop();
         ASSERT_NE (editor, nullptr);
         runMessagesFor (500);

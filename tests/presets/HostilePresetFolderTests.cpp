@@ -11,6 +11,7 @@
 #include "presets/PresetFolderListing.h"
 
 #include <tuple>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -186,8 +187,11 @@ namespace
         const char* name;
         std::function<void (const juce::File& folder)> fill;
 
-        /** The flat preset list it gives, or empty to check only its length. */
-        juce::StringArray listed;
+        /** The flat preset list it gives, or empty to check only its length. No StringArray: the
+            test framework keeps its copies of the rows past the framework's count of leaked
+            objects at exit.
+        */
+        std::vector<juce::String> listed;
         int presetCount;
 
         /** Long enough for a slow machine, far shorter than the hang or the run-away the contents
@@ -334,12 +338,12 @@ TEST_P (HostilePresetFolder, EveryPresetBarActionFinishesAndLeavesTheFolderAsItW
     const auto listed = editor->presetSelector->getFlatPresetList();
     EXPECT_EQ ((int) listed.size(), contents.presetCount);
 
-    if (! contents.listed.isEmpty())
+    if (! contents.listed.empty())
     {
-        juce::StringArray paths;
+        std::vector<juce::String> paths;
 
         for (const auto& file : listed)
-            paths.add (file.getRelativePathFrom (presetFolder()));
+            paths.push_back (file.getRelativePathFrom (presetFolder()));
 
         EXPECT_EQ (paths, contents.listed);
     }
@@ -538,6 +542,9 @@ namespace
 
     TEST (KeptPresetListing, AFolderThatCouldNotBeReadIsReadAgain)
     {
+        if (! TestSupport::checksRunWithoutFileHandles)
+            GTEST_SKIP() << "the sanitizer's check of dynamic types needs file handles of its own";
+
         const auto root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("unreadable for a moment");
         ASSERT_TRUE (root.getFullPathName().startsWith ("/tmp/"));
         root.deleteRecursively();

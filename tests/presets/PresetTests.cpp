@@ -661,6 +661,9 @@ namespace
 
 TEST_F (PresetFiles, FailedSaveKeepsTheOldFileTheNameAndTheFlag)
 {
+    if (! TestSupport::checksRunWithoutFileHandles)
+        GTEST_SKIP() << "the sanitizer's check of dynamic types needs file handles of its own";
+
     start();
     manager().savePresetInternal (preset ("Keep.rcp"));
     const auto oldDefault = bytesOf (preset ("Default.rcp"));

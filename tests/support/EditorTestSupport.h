@@ -2,6 +2,7 @@
 
 #include "support/PictureFiles.h"
 #include "support/TestPointer.h"
+#include "support/WindowEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -123,11 +124,12 @@ namespace EditorTestSupport
     {
     public:
         /** In a window of its own at (40, 40), or at the top left of a native window, as a host
-            embeds a plug-in's view.
+            embeds a plug-in's view. The window shows up with the pointer away from it.
         */
         explicit DesktopMouse (juce::Component& componentToUse, void* nativeParent = nullptr)
             : component (componentToUse)
         {
+            EXPECT_TRUE (TestPointer::park()) << "no display with the X test extension";
             component.setTopLeftPosition (nativeParent != nullptr ? juce::Point<int>() : juce::Point<int> (40, 40));
             component.addToDesktop (0, nativeParent);
             component.setVisible (true);
@@ -139,7 +141,8 @@ namespace EditorTestSupport
             if (buttonDown)
                 release (lastPosition);
 
-            moveTo ({ -1000.0f, -1000.0f });
+            TestPointer::park();
+            settle();
             component.removeFromDesktop();
         }
 
@@ -204,9 +207,10 @@ namespace EditorTestSupport
             lastPressPosition = screen;
         }
 
-        /** Lets the window take the events the server has sent it. */
+        /** Lets the window take the events the server has sent it, and run a moment after them. */
         static void settle()
         {
+            TestSupport::takeWindowEvents();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
         }
 

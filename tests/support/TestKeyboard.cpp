@@ -99,6 +99,25 @@ bool TestKeyboard::pressRight()
     return d != nullptr && strike (d, XK_Right);
 }
 
+bool TestKeyboard::reset()
+{
+    auto* d = display();
+
+    if (d == nullptr)
+        return false;
+
+    char keys[32] {};
+    XQueryKeymap (d, keys);
+
+    for (auto code = 0; code < 256; ++code)
+        if ((keys[code / 8] & (1 << (code % 8))) != 0)
+            setKey (d, (KeyCode) code, false);
+
+    XSetInputFocus (d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync (d, False);
+    return true;
+}
+
 bool TestKeyboard::focusWindow (unsigned long window)
 {
     auto* d = display();

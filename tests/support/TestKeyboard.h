@@ -26,6 +26,12 @@ namespace TestKeyboard
     bool pressLeft();
     bool pressRight();
 
+    /** Lets go of every key held and gives the keyboard focus back to whichever window is under
+        the pointer, as a fresh server has it: where a case finds the keyboard, whatever ran
+        before it on the same server.
+    */
+    bool reset();
+
     /** Gives the keyboard focus to a window, as a window manager or a host does. */
     bool focusWindow (unsigned long window);
 

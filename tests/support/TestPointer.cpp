@@ -36,3 +36,23 @@ bool TestPointer::turnWheel (bool up)
     const auto button = up ? 4u : 5u;
     return d != nullptr && XTestFakeButtonEvent (d, button, True, CurrentTime) != 0 && sent (d, XTestFakeButtonEvent (d, button, False, CurrentTime));
 }
+
+bool TestPointer::park()
+{
+    auto* d = display();
+
+    if (d == nullptr)
+        return false;
+
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    XQueryPointer (d, DefaultRootWindow (d), &root, &child, &rootX, &rootY, &x, &y, &buttons);
+
+    for (auto button = 1u; button <= 5u; ++button)
+        if ((buttons & (Button1Mask << (button - 1))) != 0)
+            XTestFakeButtonEvent (d, button, False, CurrentTime);
+
+    const auto screen = DefaultScreen (d);
+    return sent (d, XTestFakeMotionEvent (d, screen, 0, DisplayHeight (d, screen) - 1, CurrentTime));
+}

@@ -14,4 +14,10 @@ namespace TestPointer
 
     /** One notch of the wheel where the pointer is, away from the user (up) or towards. */
     bool turnWheel (bool up);
+
+    /** Lets go of any button held and moves the pointer to the screen's bottom-left corner, which
+        none of the tests' windows reaches: where a case finds the pointer, whatever ran before it
+        on the same server. A fresh server puts it at the centre of the screen, over the windows.
+    */
+    bool park();
 }

@@ -33,6 +33,9 @@ namespace
 
 int main (int argc, char** argv)
 {
+    // Frees the framework's font caches at the end, as a Debug build's leak check expects.
+    const juce::ScopedJuceInitialiser_GUI framework;
+
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "resources");
 
     if (! folder.createDirectory())
