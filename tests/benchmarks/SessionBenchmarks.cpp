@@ -10,49 +10,12 @@
 #include <memory>
 #include <vector>
 
-// What a host's session costs: the audio at block sizes shorter than the one announced in
-// prepareToPlay, and making, preparing and dropping many instances in one process.
+// What a host's session costs: making, preparing and dropping many instances in one process.
 
 namespace
 {
     constexpr double hostRate = 48000.0;
 
-    /** Stereo, 48 kHz, defaults: blocks of the second argument after announcing the first. */
-    void BM_ShortBlocks (benchmark::State& state)
-    {
-        const auto announced = (int) state.range (0);
-        const auto blockSize = (int) state.range (1);
-
-        QuorlinAudioProcessor processor;
-
-        if (! TestSupport::prepareLoaded (processor, hostRate, announced))
-        {
-            state.SkipWithError ("impulse responses never loaded");
-            return;
-        }
-
-        const auto signal = TestSupport::makeSine (2, blockSize, hostRate, 440.0, juce::Decibels::decibelsToGain (-12.0f));
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-
-        SharedPictures::waitUntilIdle();
-
-        for (auto _ : state)
-        {
-            buffer.makeCopyOf (signal, true);
-            processor.processBlock (buffer, midi);
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        }
-
-        const auto hostSamples = (double) state.iterations() * blockSize;
-        state.SetItemsProcessed ((int64_t) hostSamples);
-        state.counters["xRealTime"] = benchmark::Counter (hostSamples / hostRate, benchmark::Counter::kIsRate);
-    }
-}
-BENCHMARK (BM_ShortBlocks)->ArgNames ({ "announced", "block" })->ArgsProduct ({ { 512, 2048 }, { 1, 8, 32, 512 } });
-
-namespace
-{
     using Clock = std::chrono::steady_clock;
 
     double millisecondsSince (Clock::time_point start)
