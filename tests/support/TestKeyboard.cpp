@@ -44,6 +44,12 @@ namespace
         XSync (d, False);
         return ok;
     }
+
+    bool strikeOnDisplay (KeySym symbol)
+    {
+        auto* d = display();
+        return d != nullptr && strike (d, symbol);
+    }
 }
 
 bool TestKeyboard::type (const std::string& text)
@@ -63,41 +69,12 @@ bool TestKeyboard::type (const std::string& text)
     return true;
 }
 
-bool TestKeyboard::pressReturn()
-{
-    auto* d = display();
-    return d != nullptr && strike (d, XK_Return);
-}
-
-bool TestKeyboard::pressEscape()
-{
-    auto* d = display();
-    return d != nullptr && strike (d, XK_Escape);
-}
-
-bool TestKeyboard::pressUp()
-{
-    auto* d = display();
-    return d != nullptr && strike (d, XK_Up);
-}
-
-bool TestKeyboard::pressDown()
-{
-    auto* d = display();
-    return d != nullptr && strike (d, XK_Down);
-}
-
-bool TestKeyboard::pressLeft()
-{
-    auto* d = display();
-    return d != nullptr && strike (d, XK_Left);
-}
-
-bool TestKeyboard::pressRight()
-{
-    auto* d = display();
-    return d != nullptr && strike (d, XK_Right);
-}
+bool TestKeyboard::pressReturn()   { return strikeOnDisplay (XK_Return); }
+bool TestKeyboard::pressEscape()   { return strikeOnDisplay (XK_Escape); }
+bool TestKeyboard::pressUp()       { return strikeOnDisplay (XK_Up); }
+bool TestKeyboard::pressDown()     { return strikeOnDisplay (XK_Down); }
+bool TestKeyboard::pressLeft()     { return strikeOnDisplay (XK_Left); }
+bool TestKeyboard::pressRight()    { return strikeOnDisplay (XK_Right); }
 
 bool TestKeyboard::reset()
 {
