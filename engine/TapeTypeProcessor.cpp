@@ -40,6 +40,21 @@ namespace
     // prepared block, even for a single sample, so short blocks stay cheap, and longer ones pay
     // little more than with the announced size as the piece, the responses being short.
     constexpr int convolutionPiece = 64;
+
+    // Each channel of a buffer moves from the same channel of another towards its own samples.
+    void blendFrom (const juce::AudioBuffer<float>& from, juce::AudioBuffer<float>& buffer, const float* weights) noexcept
+    {
+        const auto numSamples = buffer.getNumSamples();
+
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        {
+            auto* samples = buffer.getWritePointer (ch);
+            const auto* old = from.getReadPointer (ch);
+
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = Crossfade::blend (old[i], samples[i], weights[i]);
+        }
+    }
 }
 
 TapeTypeProcessor::TapeTypeProcessor (TapeType type, TapeSpeed speed, Response response)
@@ -206,14 +221,7 @@ void TapeTypeProcessor::process (juce::AudioBuffer<float>& buffer) noexcept
         runModels (buffer, oversamplingIndex, hysteresis);
         oversamplingFade.fillWeights (fadeWeights.data(), numSamples);
 
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* samples = buffer.getWritePointer (ch);
-            const auto* old = outgoing.getReadPointer (ch);
-
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] = Crossfade::blend (old[i], samples[i], fadeWeights[(size_t) i]);
-        }
+        blendFrom (outgoing, buffer, fadeWeights.data());
     }
     else
     {
@@ -245,14 +253,7 @@ void TapeTypeProcessor::process (juce::AudioBuffer<float>& buffer) noexcept
             convolve (block);
             responseFade.fillWeights (fadeWeights.data(), numSamples);
 
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                auto* samples = buffer.getWritePointer (ch);
-                const auto* dry = outgoingPath.getReadPointer (ch);
-
-                for (int i = 0; i < numSamples; ++i)
-                    samples[i] = Crossfade::blend (dry[i], samples[i], fadeWeights[(size_t) i]);
-            }
+            blendFrom (outgoingPath, buffer, fadeWeights.data());
         }
         else
         {
