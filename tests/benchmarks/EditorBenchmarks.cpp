@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 // One paint of a knob or meter into an image with the software renderer, at the editor's design
@@ -26,8 +27,9 @@
 // paint, and what one 33 ms period of an open editor costs while nothing changes; and, each in a
 // fresh process, how long a host waits for the editor to open (run it under an X server of 8-bit
 // and of 24-bit depth: the framework sets up no window system on the first), the memory its
-// pictures take, what making and dropping an instance costs, and how dropping one whose
-// pictures are not ready compares with dropping one whose pictures are.
+// pictures take, what making and dropping an instance costs, how dropping one whose pictures
+// are not ready compares with dropping one whose pictures are, and what the instances of a
+// host's scan cost the process alone compared with while another instance holds the pictures.
 
 namespace
 {
@@ -398,6 +400,50 @@ namespace
 
         return FreshProcess::Results { { "dropping_ms", dropping }, { "ready_ms", ready }, { "times_ready", dropping / ready } };
     });
+
+    /** The CPU time the whole process has used, in milliseconds: every thread, the pictures' included. */
+    double processCpuMilliseconds()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        return 1000.0 * (double) (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+             + (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    }
+
+    /** The process's CPU time, in milliseconds, that instances made and dropped at once cost,
+        the moment after included, in which their pictures would have started decoding.
+    */
+    double cpuOfScans (int64_t scans)
+    {
+        const auto start = processCpuMilliseconds();
+
+        for (int64_t scan = 0; scan < scans; ++scan)
+            std::make_unique<QuorlinAudioProcessor>().reset();
+
+        dispatchMessagesFor (2 * SharedPictures::startDelayMs);
+        return processCpuMilliseconds() - start;
+    }
+
+    // A host's scan makes instances and drops them at once. What they cost the process alone,
+    // against the same while another instance holds the pictures decoded, when the pictures have
+    // nothing to do with the scan: about 1 or less when the scan decodes none of them, several
+    // times that when it does.
+    const auto scanning = FreshProcess::add ("scanning", [] (int64_t scans)
+    {
+        double held = 0.0;
+
+        {
+            QuorlinAudioProcessor holder;
+            SharedPictures::acquire()->waitUntilDecoded();
+            SharedPictures::waitUntilIdle();
+            held = cpuOfScans (scans);
+        }
+
+        SharedPictures::waitUntilIdle();
+        const auto alone = cpuOfScans (scans);
+
+        return FreshProcess::Results { { "alone_cpu_ms", alone }, { "held_cpu_ms", held }, { "times_held", alone / held } };
+    });
 }
 
 static void BM_EditorOpening (benchmark::State& state)
@@ -424,3 +470,9 @@ static void BM_InstanceDropping (benchmark::State& state)
     FreshProcess::measure (state, "instance dropping", "dropping_ms");
 }
 BENCHMARK (BM_InstanceDropping)->ArgName ("situation")->Arg (1)->Arg (2)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+static void BM_Scanning (benchmark::State& state)
+{
+    FreshProcess::measure (state, "scanning", "alone_cpu_ms");
+}
+BENCHMARK (BM_Scanning)->ArgName ("scans")->Arg (3)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);

@@ -7,11 +7,14 @@
 #include "support/TestKeyboard.h"
 #include "support/PictureFiles.h"
 #include "support/TestPointer.h"
+#include "editor/SharedPictures.h"
 #include "engine/ParameterIds.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -137,50 +140,132 @@ TEST (HostedModule, ExportsTheVst3EntryPoints)
 
 namespace
 {
-    /** The CPU time the whole process has used, in seconds: every thread, the plug-in's included. */
-    double processCpuSeconds()
+    /** Lets the host's run loop and the plug-in's own messages run for a while. */
+    void runMessagesFor (int milliseconds)
     {
-        rusage usage {};
-        getrusage (RUSAGE_SELF, &usage);
-        return (double) (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1.0e6;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
 
-    /** The CPU seconds that three instances, each made and dropped at once as a scan does, cost
-        the process, the moment after included.
+    /** The threads of the plug-in that decode its editor's pictures, as the system shows each
+        thread of this process: how many there are, whether all of them sleep, and the CPU time
+        they have used, to the nanosecond. They live as long as the module, which a host keeps
+        loaded.
     */
-    double cpuOfThreeScans()
+    struct PictureThreads
     {
-        const auto start = processCpuSeconds();
+        int count = 0;
+        bool allSleep = true;
+        double cpuSeconds = 0.0;
+    };
 
-        for (int scan = 0; scan < 3; ++scan)
+    PictureThreads pictureThreads()
+    {
+        PictureThreads threads;
+
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
         {
-            auto scanned = VastrelHost::loadPlugin (VastrelHost::builtBundle(), sampleRate, blockSize);
-            EXPECT_NE (scanned.instance, nullptr) << scanned.error;
+            const auto read = [&task] (const char* file)
+            {
+                std::string line;
+                std::ifstream stream (task.getChildFile (file).getFullPathName().toStdString());
+                std::getline (stream, line);
+                return line;
+            };
+
+            if (read ("comm") != "Editor pictures")
+                continue;
+
+            // The state follows the name in brackets; the time on a CPU comes first in schedstat.
+            const auto stat = read ("stat");
+            const auto state = stat.substr (stat.rfind (')') + 2, 1);
+            unsigned long long nanoseconds = 0;
+            std::istringstream (read ("schedstat")) >> nanoseconds;
+
+            ++threads.count;
+            threads.allSleep = threads.allSleep && state == "S";
+            threads.cpuSeconds += (double) nanoseconds / 1.0e9;
         }
 
-        juce::Thread::sleep (500);
-        return processCpuSeconds() - start;
+        return threads;
     }
+
+    /** Waits until the picture threads have finished what earlier instances left them: all of them
+        sleep and their CPU time stands still. False if that never happens.
+    */
+    bool waitUntilPictureThreadsRest()
+    {
+        for (auto attempt = 0; attempt < 120; ++attempt)
+        {
+            const auto before = pictureThreads();
+            runMessagesFor (250);
+            const auto after = pictureThreads();
+
+            if (before.allSleep && after.allSleep && after.cpuSeconds == before.cpuSeconds)
+                return true;
+        }
+
+        return false;
+    }
+
+    /** Far more CPU time than the picture threads take to wake and wait again for instances that
+        come and go (microseconds), and far less than decoding the pictures, as instances dropped
+        at once would if they were let (about 0.3 s for all of them).
+    */
+    constexpr double idleThreadsBound = 0.01;
 }
 
 // A host's scan makes instances and drops them at once: they decode none of the editor's pictures,
-// and cost what they cost while another instance holds the pictures decoded.
+// so the plug-in's picture threads do no work for them, even after the moment when a living
+// instance's pictures start decoding. An instance that lives past that moment, or whose editor
+// opens, has them decoded there.
 TEST (HostedModule, InstancesMadeAndDroppedAtOnceDecodeNoPicture)
 {
-    double ready = 0.0;
-
+    struct Case
     {
-        auto holder = VastrelHost::loadPlugin (VastrelHost::builtBundle(), sampleRate, blockSize);
-        ASSERT_NE (holder.instance, nullptr) << holder.error;
+        const char* name;
+        int instances;
+        bool keptUntilDecoding, opensEditor, decodes;
+    };
 
-        // An editor that has opened has every picture decoded.
-        std::unique_ptr<juce::AudioProcessorEditor> (holder.instance->createEditorIfNeeded()).reset();
-        juce::Thread::sleep (500);
-        ready = cpuOfThreeScans();
+    const Case cases[] = {
+        { "made and dropped at once, as a scan does", 3, false, false, false },
+        { "kept until its pictures decode",           1, true,  false, true },
+        { "its editor opened and closed at once",     1, false, true,  true },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (waitUntilPictureThreadsRest()) << c.name;
+        const auto before = pictureThreads();
+        const auto workSince = [&before] { return pictureThreads().cpuSeconds - before.cpuSeconds; };
+
+        for (int i = 0; i < c.instances; ++i)
+        {
+            auto instance = VastrelHost::loadPlugin (VastrelHost::builtBundle(), sampleRate, blockSize);
+            ASSERT_NE (instance.instance, nullptr) << instance.error;
+
+            if (c.opensEditor)
+                std::unique_ptr<juce::AudioProcessorEditor> (instance.instance->createEditorIfNeeded()).reset();
+
+            // A minute turns pictures that never decode into a failure rather than a hang.
+            for (auto waited = 0; c.keptUntilDecoding && waited < 60000 && workSince() <= idleThreadsBound; waited += 100)
+                runMessagesFor (100);
+        }
+
+        // Past the moment when the pictures of the instances would have started decoding.
+        runMessagesFor (2 * SharedPictures::startDelayMs);
+        ASSERT_TRUE (waitUntilPictureThreadsRest()) << c.name;
+
+        EXPECT_GT (pictureThreads().count, 0) << c.name;
+
+        if (c.decodes)
+            EXPECT_GT (workSince(), idleThreadsBound) << c.name;
+        else
+            EXPECT_LE (workSince(), idleThreadsBound) << c.name;
     }
-
-    const auto atOnce = cpuOfThreeScans();
-    EXPECT_LT (atOnce, 1.5 * ready + 0.05) << "with the pictures held " << ready << " s, alone " << atOnce << " s";
 }
 
 TEST (HostedModule, FactoryListsComponentAndControllerWithStableClassIds)
@@ -329,15 +414,6 @@ TEST_F (HostedVastrel, StateWithClientBypassOnRestoresBypassAndParameters)
 
 namespace
 {
-    /** Lets the host's run loop and the plug-in's own messages run for a while. */
-    void runMessagesFor (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-
     juce::File settingsFileOfTheRun()
     {
         return juce::File (juce::SystemStats::getEnvironmentVariable ("VASTREL_SETTINGS_FOLDER", {})).getChildFile ("VastrelV3.settings");
