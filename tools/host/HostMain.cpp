@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <iostream>
-#include <thread>
 
 namespace
 {
@@ -165,10 +164,6 @@ namespace
         }
 
         print ("Latency:   " + juce::String (plugin.getLatencySamples()) + " samples");
-
-        // The impulse responses are decoded on the plug-in's background threads; once they are
-        // in, preparation builds the convolutions from them, so the render starts with them.
-        std::this_thread::sleep_for (std::chrono::milliseconds (500));
 
         plugin.setPlayConfigDetails (2, 2, sampleRate, blockSize);
         plugin.prepareToPlay (sampleRate, blockSize);
