@@ -1,15 +1,12 @@
 #include "PresetDialogs.h"
 
-namespace
+juce::TextButton* AlertWindowPresetDialogs::buttonOf (juce::AlertWindow& alert, const juce::String& text)
 {
-    juce::TextButton* buttonOf (juce::AlertWindow& alert, const juce::String& text)
-    {
-        for (auto* child : alert.getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
-                return button;
+    for (auto* child : alert.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
 
-        return nullptr;
-    }
+    return nullptr;
 }
 
 AlertWindowPresetDialogs::AlertWindowPresetDialogs (juce::LookAndFeel& dialogLook)

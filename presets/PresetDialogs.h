@@ -52,6 +52,9 @@ public:
     /** The open dialog, or nullptr. */
     juce::AlertWindow* getOpenDialog() const noexcept  { return window.get(); }
 
+    /** The button of a dialog that shows this text, or nullptr. */
+    static juce::TextButton* buttonOf (juce::AlertWindow&, const juce::String& text);
+
 private:
     std::unique_ptr<juce::AlertWindow> createWindow (const juce::String& title, const juce::String& message);
 

@@ -553,14 +553,7 @@ TEST_F (EditorPresetBar, HeartInTheBrowsersListMovesTheBarsHeartAtOnce)
 
 namespace
 {
-    juce::TextButton* buttonOf (juce::AlertWindow& alert, const juce::String& text)
-    {
-        for (auto* child : alert.getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
-                return button;
-
-        return nullptr;
-    }
+    constexpr auto buttonOf = &AlertWindowPresetDialogs::buttonOf;
 
     /** The colour the screen shows inside the button, beside its letter, once every pending
         repaint has reached the screen.
