@@ -1,63 +1,43 @@
 #pragma once
 
 #include <limits>
+#include <tuple>
 
 /**
-    A pure function of one float that remembers its result for the last argument, for arguments
-    that often repeat from one sample to the next (a fixed floor, a gain reduction that holds still).
+    A pure function of one or more floats that remembers its result for the last arguments, for
+    arguments that often repeat from one sample or block to the next (a fixed floor, a gain
+    reduction that holds still, a time at a sample rate).
 
-    An argument that compares equal to the last one gets the remembered result. The only such
+    Arguments that compare equal to the last ones get the remembered result. The only such
     arguments that are not the same bits are +0 and -0, so the function must give results for them
     that its caller cannot tell apart. NaN never compares equal and is always worked out afresh.
 */
-template <typename Result>
+template <typename Result, typename... MoreArguments>
 class LastResultOf
 {
 public:
-    using Function = Result (*) (float);
+    using Function = Result (*) (float, MoreArguments...);
 
     explicit LastResultOf (Function functionToRemember) noexcept : function (functionToRemember) {}
 
-    Result operator() (float argument) noexcept
+    Result operator() (float argument, MoreArguments... moreArguments) noexcept
     {
-        if (! (argument == lastArgument))
+        const Arguments arguments { argument, moreArguments... };
+
+        if (! (arguments == lastArguments))
         {
-            lastArgument = argument;
-            lastResult = function (argument);
+            lastArguments = arguments;
+            lastResult = function (argument, moreArguments...);
         }
 
         return lastResult;
     }
 
 private:
+    using Arguments = std::tuple<float, MoreArguments...>;
+
     Function function;
-    float lastArgument = std::numeric_limits<float>::quiet_NaN();
-    Result lastResult {};
-};
-
-/** The same for a pure function of two floats, such as a time at a sample rate. */
-template <typename Result>
-class LastResultOfTwo
-{
-public:
-    using Function = Result (*) (float, float);
-
-    explicit LastResultOfTwo (Function functionToRemember) noexcept : function (functionToRemember) {}
-
-    Result operator() (float first, float second) noexcept
-    {
-        if (! (first == lastFirst && second == lastSecond))
-        {
-            lastFirst = first;
-            lastSecond = second;
-            lastResult = function (first, second);
-        }
-
-        return lastResult;
-    }
-
-private:
-    Function function;
-    float lastFirst = std::numeric_limits<float>::quiet_NaN(), lastSecond = std::numeric_limits<float>::quiet_NaN();
+    Arguments lastArguments { std::numeric_limits<float>::quiet_NaN(),
+                              static_cast<MoreArguments> (std::numeric_limits<float>::quiet_NaN())... };
     Result lastResult {};
 };

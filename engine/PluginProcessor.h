@@ -187,8 +187,8 @@ private:
     GlidingValues<5> lowGainGlide, midGainGlide, highGainGlide;
     std::array<FilterCoefficients::PeakShape, 3> peakShapes;
     double filterRate = 0.0;
-    LastResultOfTwo<float> attackCoefficientOf { BrassockCompEngine::Compressor::timeCoefficient };
-    LastResultOfTwo<float> releaseCoefficientOf { BrassockCompEngine::Compressor::timeCoefficient };
+    LastResultOf<float, float> attackCoefficientOf { BrassockCompEngine::Compressor::timeCoefficient };
+    LastResultOf<float, float> releaseCoefficientOf { BrassockCompEngine::Compressor::timeCoefficient };
     LastResultOf<float> outputGainOf { outputGainFor };
     static float outputGainFor (float outputDb) noexcept;
 
