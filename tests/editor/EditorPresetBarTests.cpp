@@ -356,12 +356,7 @@ TEST_F (EditorPresetBar, RealSaveDialogOnScreen)
     EXPECT_EQ (field->getText(), "Default");
     field->setText ("Live Vocal");
 
-    juce::TextButton* saveButton = nullptr;
-
-    for (auto* child : alert->getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Save")
-            saveButton = button;
-
+    auto* saveButton = AlertWindowPresetDialogs::buttonOf (*alert, "Save");
     ASSERT_NE (saveButton, nullptr);
     saveButton->triggerClick();
     EXPECT_TRUE (runPendingMessages());
@@ -409,9 +404,9 @@ TEST_F (EditorPresetBar, RefusedNameBringsTheDialogBackWithTheReason)
         auto* alert = AlertWindows::visible().front();
         alert->getTextEditor ("name")->setText (typed);
 
-        for (auto* child : alert->getChildren())
-            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == button)
-                b->triggerClick();
+        auto* answer = AlertWindowPresetDialogs::buttonOf (*alert, button);
+        ASSERT_NE (answer, nullptr) << button;
+        answer->triggerClick();
 
         EXPECT_TRUE (runPendingMessages());
     };

@@ -29,14 +29,7 @@ namespace
         return texts;
     }
 
-    juce::TextButton* buttonNamed (juce::AlertWindow& alert, const juce::String& text)
-    {
-        for (auto* child : alert.getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
-                return button;
-
-        return nullptr;
-    }
+    constexpr auto buttonNamed = &AlertWindowPresetDialogs::buttonOf;
 
     class Dialogs : public ::testing::Test
     {
